@@ -4,6 +4,7 @@
 // the selection tool. Every step goes through the real widgets (tool
 // buttons, paint box, keyboard) with the mouse.
 
+#include "svPickPoints.h"
 #include "svProgramFixture.h"
 
 #include "Controllers/ctrlTools.h"
@@ -137,21 +138,7 @@ protected:
         QCoreApplication::processEvents();
     }
     // The device box of what the view draws for the object.
-    QRect DrawnBox(TObject* object)
-    {
-        Tv2dViewManager* vm = Form->GetViewManager();
-        Tv2dGroup* group = vm ? vm->Groups.Find(object) : nullptr;
-        if (!group)
-            return {};
-        TgeoBoundingBox2D box;
-        group->AddBounds(box, vm->Canvas);
-        if (!box.IsValid())
-            return {};
-        int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        vm->Canvas->WorldToDevice(box.MinX, box.MinY, x1, y1);
-        vm->Canvas->WorldToDevice(box.MaxX, box.MaxY, x2, y2);
-        return QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized();
-    }
+    QRect DrawnBox(TObject* object) { return test::DrawnBox(*Form, object); }
     TSelectionList& NodeSelection() { return Form->GetDocumentNode()->SelectionList(); }
     std::vector<std::string> Selected()
     {
@@ -183,27 +170,7 @@ protected:
         Tv2dGroup* g = Form->GetViewManager()->Groups.Find(object);
         return g && g->State == 4;
     }
-    // A device point inside the window where the selection tool's pick
-    // finds the owner first.
-    bool PointOver(TObject* owner, QPoint& at)
-    {
-        Tv2dViewManager* vm = Form->GetViewManager();
-        const QRect inside = DrawnBox(owner).intersected(Form->PaintBox->rect().adjusted(2, 2, -2, -2));
-        for (int y = inside.top(); y <= inside.bottom(); ++y)
-            for (int x = inside.left(); x <= inside.right(); ++x)
-            {
-                TtlPickQuery q(8191, vm->Canvas);
-                q.OwnerClass = &TwVisual::StaticClass();
-                q.SetPoint(x, y, TtlToolSettings::Get().GetPickRadius());
-                vm->RunQuery(q);
-                if (q.Candidates.Count() > 0 && q.Candidates.Get(0)->GetOwner() == owner)
-                {
-                    at = QPoint(x, y);
-                    return true;
-                }
-            }
-        return false;
-    }
+    bool PointOver(TObject* owner, QPoint& at) { return test::PointOver(*Form, owner, at); }
     // Whether "Eigenschaften" shows a wall's number: one wall's alone
     // (several walls have no single number).
     bool ShowsAWallNumber()

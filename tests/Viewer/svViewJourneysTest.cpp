@@ -4,6 +4,7 @@
 // and references. Every step goes through the real widgets (tab bar, tool
 // buttons, combo popups, paint box) with the mouse.
 
+#include "svPickPoints.h"
 #include "svProgramFixture.h"
 
 #include "App/syApp.h"
@@ -174,39 +175,7 @@ public:
         QTest::mouseClick(Form->PaintBox, Qt::LeftButton, modifiers, at);
         QCoreApplication::processEvents();
     }
-    // A device point inside the drawing of the owner where the selection
-    // tool's pick finds one of its display objects first.
-    bool PointOver(TObject* owner, QPoint& at)
-    {
-        Tv2dViewManager* vm = Form->GetViewManager();
-        Tv2dGroup* group = vm && owner ? vm->Groups.Find(owner) : nullptr;
-        if (!group || !vm->Canvas)
-            return false;
-        TgeoBoundingBox2D box;
-        group->AddBounds(box, vm->Canvas);
-        if (!box.IsValid())
-            return false;
-        int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-        vm->Canvas->WorldToDevice(box.MinX, box.MinY, x1, y1);
-        vm->Canvas->WorldToDevice(box.MaxX, box.MaxY, x2, y2);
-        const QRect inside = QRect(QPoint(x1, y1), QPoint(x2, y2))
-                                 .normalized()
-                                 .intersected(Form->PaintBox->rect().adjusted(2, 2, -2, -2));
-        for (int y = inside.top(); y <= inside.bottom(); ++y)
-            for (int x = inside.left(); x <= inside.right(); ++x)
-            {
-                TtlPickQuery q(8191, vm->Canvas);
-                q.OwnerClass = &TwVisual::StaticClass();
-                q.SetPoint(x, y, TtlToolSettings::Get().GetPickRadius());
-                vm->RunQuery(q);
-                if (q.Candidates.Count() > 0 && q.Candidates.Get(0)->GetOwner() == owner)
-                {
-                    at = QPoint(x, y);
-                    return true;
-                }
-            }
-        return false;
-    }
+    bool PointOver(TObject* owner, QPoint& at) { return test::PointOver(*Form, owner, at); }
     TToolStack& Stack() { return *Form->GetToolStack(); }
     TSelectionList* PropertySelection()
     {
