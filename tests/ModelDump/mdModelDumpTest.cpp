@@ -3,11 +3,11 @@
 // input (cut-off and byte-flipped copies): a file opens whole or gives the
 // system's message.
 
+#include "ModelDump/mdModelDump.h"
 #include "App/syStartModules.h"
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
 #include "Model/Segments/sgmBrickCuts.h"
-#include "ModelDump/mdModelDump.h"
 #include "Persistence/spFilers.h"
 #include "Persistence/spRefManager.h"
 #include "Root/wObjects.h"
@@ -20,11 +20,12 @@
 
 #include <zlib.h>
 
+#include "syTestPaths.h"
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cctype>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -34,7 +35,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-#include "syTestPaths.h"
 
 namespace sy::test
 {
@@ -42,7 +42,6 @@ namespace
 {
 
 namespace fs = std::filesystem;
-
 
 std::vector<std::string> Lines(const std::string& text)
 {
@@ -173,10 +172,9 @@ protected:
             ASSERT_EQ(RunCommand(SyBinDir() + "/sy-makesample " + args + " " + out).Code, 0) << args;
         }
         // small enough to open every cut-off copy in turn
-        ASSERT_EQ(RunCommand(SyBinDir() + "/sy-makesample scaled --walls 2 --bricks-per-wall 12 " +
-                             Small())
-                      .Code,
-                  0);
+        ASSERT_EQ(
+            RunCommand(SyBinDir() + "/sy-makesample scaled --walls 2 --bricks-per-wall 12 " + Small()).Code,
+            0);
     }
     static void TearDownTestSuite()
     {
@@ -318,8 +316,8 @@ TEST_F(ModelDumpTest, CutBricksOfTheViewerFileCarryTheLengthCut)
         double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
         if (line.Class == "TWall")
         {
-            ASSERT_EQ(std::sscanf(line.Rest.c_str() + line.Rest.find(" box=") + 5, "%lf,%lf,%lf,%lf", &x1, &y1, &x2,
-                                  &y2),
+            ASSERT_EQ(std::sscanf(line.Rest.c_str() + line.Rest.find(" box=") + 5, "%lf,%lf,%lf,%lf", &x1,
+                                  &y1, &x2, &y2),
                       4)
                 << text;
             // 36.5 cm bricks lie with their short side along the wall
@@ -329,7 +327,8 @@ TEST_F(ModelDumpTest, CutBricksOfTheViewerFileCarryTheLengthCut)
         if (line.Rest.rfind(" role=brick box=", 0) != 0)
             continue;
         int flags = -1;
-        ASSERT_EQ(std::sscanf(line.Rest.c_str() + 16, "%lf,%lf,%lf,%lf cut=%d", &x1, &y1, &x2, &y2, &flags), 5)
+        ASSERT_EQ(std::sscanf(line.Rest.c_str() + 16, "%lf,%lf,%lf,%lf cut=%d", &x1, &y1, &x2, &y2, &flags),
+                  5)
             << text;
         if (flags & sgmSlantedPlanCut)
         {
@@ -470,24 +469,28 @@ TEST_F(ModelDumpTest, ReferencesMitresAndReferenceJointsOfTheHouse)
         if (line.Class == "TrelWallReference")
         {
             ++references;
-            EXPECT_EQ(std::sscanf(line.Rest.c_str(), " adjacent=%lu line=%lf,%lf,%lf,%lf", &first, &a, &b, &c, &d), 5)
+            EXPECT_EQ(
+                std::sscanf(line.Rest.c_str(), " adjacent=%lu line=%lf,%lf,%lf,%lf", &first, &a, &b, &c, &d),
+                5)
                 << text;
             EXPECT_NE(first, 0u) << text;
         }
         else if (line.Class == "TrelLeftWallMitre" || line.Class == "TrelRightWallMitre")
         {
             ++mitres;
-            ASSERT_EQ(std::sscanf(line.Rest.c_str(), " adjacent=%lu angle=%lf side=%d gap=%lf", &first, &a, &side, &b),
+            ASSERT_EQ(std::sscanf(line.Rest.c_str(), " adjacent=%lu angle=%lf side=%d gap=%lf", &first, &a,
+                                  &side, &b),
                       4)
                 << text;
             EXPECT_NEAR(a, line.Class == "TrelLeftWallMitre" ? 2.3562 : 0.7854, 1e-4) << text;
-            EXPECT_EQ(side, 1);
+            // on the reference face, where the two walls' base lines meet
+            EXPECT_EQ(side, 2);
         }
         else if (line.Class == "TrelWallRefEndJoint" || line.Class == "TrelWallRefCrossJoint")
         {
             ++joints;
-            ASSERT_EQ(std::sscanf(line.Rest.c_str(), " adjacent=%lu,%lu code=%d gaps=%lf,%lf", &first, &second, &code,
-                                  &a, &b),
+            ASSERT_EQ(std::sscanf(line.Rest.c_str(), " adjacent=%lu,%lu code=%d gaps=%lf,%lf", &first,
+                                  &second, &code, &a, &b),
                       5)
                 << text;
             EXPECT_TRUE(code >= 0 && code <= 13) << text;
@@ -634,10 +637,12 @@ TEST_F(OpeningPathTest, CutOffAndByteFlippedCopiesOpenWholeOrGiveTheMessage)
     WriteFileBytes(file, raw);
     // the keys of a record family follow today's keys, numbers with "." and
     // 4 decimals whatever the process's locale
-    AddDumpFields([](TwObject& object, std::string& line) {
-        if (object.ClassName() == "TWall")
-            line.append(DumpKey("third", 1.0 / 3)).append(DumpKey("neg", -0.00001));
-    });
+    AddDumpFields(
+        [](TwObject& object, std::string& line)
+        {
+            if (object.ClassName() == "TWall")
+                line.append(DumpKey("third", 1.0 / 3)).append(DumpKey("neg", -0.00001));
+        });
     const char* previousLocale = std::setlocale(LC_NUMERIC, nullptr);
     const std::string savedLocale = previousLocale ? previousLocale : "C";
     std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
@@ -695,7 +700,8 @@ TEST_F(OpeningPathTest, CutOffAndByteFlippedCopiesOpenWholeOrGiveTheMessage)
     // every cut-off prefix of the block stream, in steps, and of the container
     for (size_t n = 0; n < raw.size(); n += 53)
     {
-        check(std::vector<uint8_t>(raw.begin(), raw.begin() + static_cast<long>(n)), "prefix " + std::to_string(n));
+        check(std::vector<uint8_t>(raw.begin(), raw.begin() + static_cast<long>(n)),
+              "prefix " + std::to_string(n));
         EXPECT_NE(DumpOf(file), whole) << "prefix " << n << " shown as the whole house";
     }
     for (size_t n = 0; n < container.size(); n += 17)

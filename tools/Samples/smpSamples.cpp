@@ -112,11 +112,11 @@ struct TOpeningPlan
 // Off the bond's joints on purpose: the bricks beside them are cut. Clear,
 // with their lintels, of the places where other walls meet the wall.
 constexpr TOpeningPlan kGroundOpenings[] = {
-    {0, 1.385, 1.01, false, "F1"},  {0, 3.76, 1.01, true, "T1"},    {0, 7.135, 1.51, false, "F2"},
-    {0, 10.76, 1.26, false, "F3"},  {1, 2.26, 1.26, false, "F4"},   {2, 1.76, 1.01, false, "F5"},
-    {3, 2.51, 1.01, false, "F6"},   {4, 1.76, 2.01, false, "F7"},   {4, 5.26, 1.01, false, "F8"},
-    {5, 1.51, 1.26, false, "F9"},   {5, 8.51, 0.885, true, "T2"},   {6, 2.51, 0.885, true, "T3"},
-    {7, 1.01, 0.885, true, "T4"},   {8, 4.01, 0.885, true, "T5"},   {9, 1.51, 0.885, true, "T6"},
+    {0, 1.385, 1.01, false, "F1"}, {0, 3.76, 1.01, true, "T1"},  {0, 7.135, 1.51, false, "F2"},
+    {0, 10.76, 1.26, false, "F3"}, {1, 2.26, 1.26, false, "F4"}, {2, 1.76, 1.01, false, "F5"},
+    {3, 2.51, 1.01, false, "F6"},  {4, 1.76, 2.01, false, "F7"}, {4, 5.26, 1.01, false, "F8"},
+    {5, 1.51, 1.26, false, "F9"},  {5, 8.51, 0.885, true, "T2"}, {6, 2.51, 0.885, true, "T3"},
+    {7, 1.01, 0.885, true, "T4"},  {8, 4.01, 0.885, true, "T5"}, {9, 1.51, 0.885, true, "T6"},
 };
 constexpr TOpeningPlan kUpperOpenings[] = {
     {0, 1.385, 1.26, false, "F11"}, {0, 7.135, 1.26, false, "F12"}, {0, 10.76, 1.01, false, "F13"},
@@ -158,11 +158,15 @@ constexpr TWallPlan kGroundFloor[] = {
     {"W10", 5, 6, 5, 12, 0.175}, {"W11", 0, 9, 5, 9, 0.175},  {"W12", 9, 3, 14, 3, 0.175},
 };
 constexpr TWallPlan kUpperFloor[] = {
-    {"W21", 0, 0, 14, 0, 0.365},  {"W22", 14, 0, 14, 6, 0.365}, {"W23", 14, 6, 8, 6, 0.365},
-    {"W24", 8, 6, 8, 12, 0.365},  {"W25", 8, 12, 0, 12, 0.365}, {"W26", 0, 12, 0, 0, 0.365},
-    {"W27", 5, 0, 5, 6, 0.175},   {"W28", 0, 6, 8, 6, 0.175},   {"W29", 10, 0, 10, 6, 0.175},
-    {"W30", 5, 6, 5, 12, 0.175},  {"W31", 0, 9, 5, 9, 0.175},
+    {"W21", 0, 0, 14, 0, 0.365}, {"W22", 14, 0, 14, 6, 0.365}, {"W23", 14, 6, 8, 6, 0.365},
+    {"W24", 8, 6, 8, 12, 0.365}, {"W25", 8, 12, 0, 12, 0.365}, {"W26", 0, 12, 0, 0, 0.365},
+    {"W27", 5, 0, 5, 6, 0.175},  {"W28", 0, 6, 8, 6, 0.175},   {"W29", 10, 0, 10, 6, 0.175},
+    {"W30", 5, 6, 5, 12, 0.175}, {"W31", 0, 9, 5, 9, 0.175},
 };
+
+// The line of a wall's shell that carries a mitre's point: the left face,
+// on which the wall's base line lies (its thickness lies to the right).
+constexpr int32_t kReferenceFaceSide = 2;
 
 const char* BrickKey(double thickness)
 {
@@ -622,8 +626,8 @@ TBrickFill FillOf(TWall& wall, double thickness, double height, double module,
 }
 
 // The layer segments and the brick fill of a wall: the levelling course on
-// its joint (the mortar bed, where nothing is laid), the courses of bricks (stopped after limit bricks; negative: no limit),
-// the top band. Each laid course by course around the holes.
+// its joint (the mortar bed, where nothing is laid), the courses of bricks (stopped after limit bricks;
+// negative: no limit), the top band. Each laid course by course around the holes.
 std::vector<TsgmBrick*> FillWall(TWall& wall, const TBrickFill& fill, double height, int limit)
 {
     const double top = fill.Bottom + fill.Courses * fill.CourseHeight;
@@ -809,13 +813,16 @@ void AddCalculationData(TFloor& floor, const std::vector<TWall*>& walls)
 }
 
 // Every joint kind once: the corners take the butt joints of either side,
-// the mid axis, both interlocks and the single butt joint; the T's both butt
+// the mid axis and both interlocks; the T's both butt
 // joints and both interlocks; the first joint of the floor is kept fixed.
 // The counts go on from floor to floor, so that a floor with fewer corners
 // than codes leaves the rest to the next.
 void VaryJoints(TFloor& floor, size_t& corners, size_t& tees)
 {
-    static constexpr int kCornerCodes[] = {9, 10, 1, 11, 12, 17};
+    // no single butt joint: it leaves its second wall as it is, and where
+    // two walls' base lines meet at the corner neither reaches into the
+    // corner's square, which would stay open
+    static constexpr int kCornerCodes[] = {9, 10, 1, 11, 12};
     static constexpr int kTeeCodes[] = {5, 6, 13, 14};
     CodeSampleJoints(
         floor,
@@ -880,12 +887,25 @@ void AddReferences(TFloor& floor, const std::vector<TWall*>& walls)
     }
 }
 
-// The north-west corner mitred on its bisector instead of jointed.
+// The north-west corner mitred on its bisector instead of jointed. A mitre
+// cuts its wall on the line through the point where the line it names (by
+// default the wall's axis) crosses the wall's base end; the two walls' base
+// lines meet in the corner's inner point on their reference faces, and
+// their axes cross nowhere near a base end, so both mitres take their point
+// on the reference face: the two walls are then cut on one line and close
+// the corner.
 void AddMitre(TFloor& floor, const std::vector<TWall*>& walls)
 {
     const TgeoLine2D bisector(-1, 0, 12, 1, 11);
     SetRightWallMitre(floor, *walls[4], bisector, 0);
     SetLeftWallMitre(floor, *walls[5], bisector, 0);
+    const std::vector<TwObject*> children = floor.GetChildren().Items();
+    for (TwObject* child : children)
+        if (auto* mitre = dynamic_cast<TrelWallMitre*>(child))
+        {
+            mitre->Side = kReferenceFaceSide;
+            TrelRule::Evaluate(mitre, nullptr);
+        }
 }
 
 // A block over the polygon with its axes at the origin and its label at the
@@ -925,18 +945,18 @@ std::unique_ptr<TgeoPolygon2D> PolygonOf(std::initializer_list<std::pair<double,
 }
 
 // A floor's outer walls' block: a band half a metre either side of their
-// axes round the house, open at the north-west corner, where a slit ten
-// centimetres wide runs along the mitre between the ends of the west and
-// the north wall. A block of the outer walls' delivery batch takes every
+// axes round the house, open at the north-west corner, where a slit of a
+// millimetre and a half runs along the mitre, inside the joint between the
+// ends of the west and the north wall. A block of the outer walls' delivery batch takes every
 // wall its outline holds, whatever the blocks of the wings take: the inner
 // walls meet the outer ones and reach past the band's inner edge, so they
 // stay out.
 std::unique_ptr<TgeoPolygon2D> OuterWallBand()
 {
     // clang-format off
-    return PolygonOf({{-0.5, 12.43}, {-0.5, -0.5}, {14.5, -0.5}, {14.5, 6.5}, {8.5, 6.5}, {8.5, 12.5},
-                      {-0.43, 12.5}, {0.57, 11.5}, {7.5, 11.5}, {7.5, 5.5}, {13.5, 5.5}, {13.5, 0.5},
-                      {0.5, 0.5}, {0.5, 11.43}});
+    return PolygonOf({{-0.5, 12.499}, {-0.5, -0.5}, {14.5, -0.5}, {14.5, 6.5}, {8.5, 6.5}, {8.5, 12.5},
+                      {-0.499, 12.5}, {0.501, 11.5}, {7.5, 11.5}, {7.5, 5.5}, {13.5, 5.5}, {13.5, 0.5},
+                      {0.5, 0.5}, {0.5, 11.499}});
     // clang-format on
 }
 
@@ -1059,7 +1079,8 @@ std::unique_ptr<TmodBlock2D> TitleBlock(const TgeoBoundingBox2D& box, const std:
     line(middle, y0 + 2 * row, middle, y1);
     // each text sits on the lower line of its row, a little in
     const double in = 0.003, small = 0.0035, large = 0.006;
-    figures.push_back(TitleText(std::string("Projekt ") + TSampleFacts::ProjectNo, x0 + in, y0 + row - in, small));
+    figures.push_back(
+        TitleText(std::string("Projekt ") + TSampleFacts::ProjectNo, x0 + in, y0 + row - in, small));
     figures.push_back(TitleText(planName, x0 + in, y0 + 2 * row - in, large));
     figures.push_back(TitleText("Maßstab " + scale, x0 + in, y1 - in, small));
     figures.push_back(TitleText(sheet, middle + in, y1 - in, small));
@@ -1211,8 +1232,8 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
         TWall* last = nullptr;
         bool shutterLeft = true;
         size_t cornerCount = 0, teeCount = 0;
-        auto addFloor = [&](const char* ident, const auto& plans, const auto& openings, const auto& parts,
-                            double height)
+        auto addFloor =
+            [&](const char* ident, const auto& plans, const auto& openings, const auto& parts, double height)
         {
             TFloor* floor = AddFloor(*s, ident);
             std::vector<TWall*> walls;
@@ -1365,7 +1386,8 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
             fill.Module = ModuleFor(fill, options.BricksPerWall);
             FillWall(*wall, fill, TSampleFacts::ScaledWallHeight, options.BricksPerWall);
         }
-        if (auto* groups = dynamic_cast<TgrpGroupTable*>(model->GetGroupTable()); groups && options.Blocks > 0)
+        if (auto* groups = dynamic_cast<TgrpGroupTable*>(model->GetGroupTable());
+            groups && options.Blocks > 0)
             AddScaledBlocks(*groups, *floor, options.Blocks);
     }
     return model;
@@ -1461,7 +1483,8 @@ std::unique_ptr<TPlantList> BuildPlants()
     auto plant = std::make_unique<TPlant>();
     plant->TextA = TSampleFacts::PlantName;
     plant->TextB = "Werk 1";
-    plant->TextC = "Ziegelstra\xC3\x9F" "e 1, 74321 Musterstadt";
+    plant->TextC = "Ziegelstra\xC3\x9F"
+                   "e 1, 74321 Musterstadt";
     if (auto* contact = dynamic_cast<TContact*>(plant->GetContact(0)))
         contact->Name = "Disposition";
     plants->Add(std::move(plant));
@@ -1623,8 +1646,8 @@ void FillSampleWall(TWall& wall, const std::vector<TSampleOpening>& openings, do
     const TWallPlan plan{"", 0, 0, 0, 0, wall.GetShell()->GetThickness()};
     std::vector<THole> holes;
     for (const TSampleOpening& o : openings)
-        for (const THole& h : AddOpening(wall, TOpeningPlan{0, o.X0, o.Width, o.Door, o.Label.c_str()},
-                                         plan.Thickness, false))
+        for (const THole& h :
+             AddOpening(wall, TOpeningPlan{0, o.X0, o.Width, o.Door, o.Label.c_str()}, plan.Thickness, false))
             holes.push_back(h);
     FillHouseWall(wall, plan, height, holes);
 }
