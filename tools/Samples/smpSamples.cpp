@@ -110,18 +110,19 @@ struct TOpeningPlan
 };
 
 // Off the bond's joints on purpose: the bricks beside them are cut. Clear,
-// with their lintels, of the places where other walls meet the wall.
+// with their lintels, of the places where other walls meet the wall: a wall
+// that ends against another meets masonry in every course, never a window.
 constexpr TOpeningPlan kGroundOpenings[] = {
     {0, 1.385, 1.01, false, "F1"}, {0, 3.76, 1.01, true, "T1"},  {0, 7.135, 1.51, false, "F2"},
     {0, 10.76, 1.26, false, "F3"}, {1, 2.26, 1.26, false, "F4"}, {2, 1.76, 1.01, false, "F5"},
-    {3, 2.51, 1.01, false, "F6"},  {4, 1.76, 2.01, false, "F7"}, {4, 5.26, 1.01, false, "F8"},
+    {3, 2.51, 1.01, false, "F6"},  {4, 0.76, 2.01, false, "F7"}, {4, 5.26, 1.01, false, "F8"},
     {5, 1.51, 1.26, false, "F9"},  {5, 8.51, 0.885, true, "T2"}, {6, 2.51, 0.885, true, "T3"},
     {7, 1.01, 0.885, true, "T4"},  {8, 4.01, 0.885, true, "T5"}, {9, 1.51, 0.885, true, "T6"},
 };
 constexpr TOpeningPlan kUpperOpenings[] = {
     {0, 1.385, 1.26, false, "F11"}, {0, 7.135, 1.26, false, "F12"}, {0, 10.76, 1.01, false, "F13"},
     {1, 2.26, 1.01, false, "F14"},  {3, 2.51, 1.01, false, "F15"},  {4, 1.76, 1.26, false, "F16"},
-    {5, 2.76, 1.01, false, "F17"},  {6, 2.51, 0.885, true, "T11"},  {7, 1.01, 0.885, true, "T12"},
+    {5, 1.76, 1.01, false, "F17"},  {6, 2.51, 0.885, true, "T11"},  {7, 1.01, 0.885, true, "T12"},
     {9, 1.51, 0.885, true, "T13"},
 };
 
@@ -155,7 +156,7 @@ constexpr TWallPlan kGroundFloor[] = {
     {"W1", 0, 0, 14, 0, 0.365},  {"W2", 14, 0, 14, 6, 0.365}, {"W3", 14, 6, 8, 6, 0.365},
     {"W4", 8, 6, 8, 12, 0.365},  {"W5", 8, 12, 0, 12, 0.365}, {"W6", 0, 12, 0, 0, 0.365},
     {"W7", 5, 0, 5, 6, 0.175},   {"W8", 0, 6, 8, 6, 0.175},   {"W9", 10, 0, 10, 6, 0.175},
-    {"W10", 5, 6, 5, 12, 0.175}, {"W11", 0, 9, 5, 9, 0.175},  {"W12", 9, 3, 14, 3, 0.175},
+    {"W10", 5, 6, 5, 12, 0.175}, {"W11", 0, 9, 5, 9, 0.175},  {"W12", 9, 2, 14, 2, 0.175},
 };
 constexpr TWallPlan kUpperFloor[] = {
     {"W21", 0, 0, 14, 0, 0.365}, {"W22", 14, 0, 14, 6, 0.365}, {"W23", 14, 6, 8, 6, 0.365},
@@ -1274,7 +1275,7 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
             // a vertical slot for cables in the front face of the first
             // wall, a horizontal one in the back face of the second
             AddSlot(*walls[0], 0.6, 0.3, 0.65, 2.3, 0.03, "E1");
-            AddSlot(*walls[1], 0.3, 1.0, 2.0, 1.04, -0.02, "E2");
+            AddSlot(*walls[1], 0.3, 1.0, 1.6, 1.04, -0.02, "E2");
             // the first two bricks of the first wall laid as one piece
             if (firstBricks.size() >= 2)
                 firstBricks[0]->AddToCombination(firstBricks[1]);
