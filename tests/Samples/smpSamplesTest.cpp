@@ -518,7 +518,7 @@ void ExpectHouse(TModel& model)
             {
                 EXPECT_EQ(Mm(l->Bottom()), Mm(TSampleFacts::LevellingJoint));
                 EXPECT_EQ(Mm(l->Top()), Mm(TSampleFacts::LevellingHeight));
-                EXPECT_EQ(l->MaterialKey, "KS Ausgleich");
+                EXPECT_EQ(l->MaterialKey, TSampleFacts::LevellingKey(w->GetShell()->GetThickness()));
                 levellingRow.emplace_back(Mm(l->Left()), Mm(l->Right()));
             }
             expectLeftToCrossings(levellingRow, "the levelling course");
@@ -663,7 +663,8 @@ void ExpectHouse(TModel& model)
             EXPECT_EQ(w->GetLayers().Count(), TSampleFacts::LayersFor(w->GetShell()->GetHeight()));
             EXPECT_EQ(w->GetLayers().GetOwner(), w);
             EXPECT_TRUE(w->GetLayers().GetItem(0)->Gap) << "the levelling joint";
-            EXPECT_EQ(w->GetLayers().GetItem(1)->GetMaterialID(0), "KS Ausgleich");
+            EXPECT_EQ(w->GetLayers().GetItem(1)->GetMaterialID(0),
+                      TSampleFacts::LevellingKey(w->GetShell()->GetThickness()));
             EXPECT_GT(w->GetShell()->GetLength(), 4.9);
             ASSERT_NE(w->GetWallState(), nullptr);
             EXPECT_EQ(w->GetWallState()->Subject(), w);
@@ -824,7 +825,9 @@ TEST_F(SamplesTest, HouseJointsSurviveSavingAndOpening)
         }
     EXPECT_GT(joints, 8);
     EXPECT_EQ(fixed, 2) << "one fixed joint per floor";
-    for (int code : {9, 10, 1, 11, 12, 5, 6, 13, 14})
+    // at a T the wall running through keeps its levelling course whole:
+    // neither the stem running through it (5) nor toothed in first (14)
+    for (int code : {9, 10, 1, 11, 12, 6, 13})
         EXPECT_TRUE(codes.count(code)) << "code " << code;
 
     const std::string& file = WrittenHouse(false);
@@ -1350,7 +1353,8 @@ TEST_F(SamplesTest, ViewerHouseCarriesItsAdditionalData)
     // and the cut lists' titles read strength and density
     for (const auto& [id, sheet] : {std::pair{"PZ 36,5", TSampleFacts::OuterBrick},
                                     {"PZ 17,5", TSampleFacts::InnerBrick},
-                                    {"KS Ausgleich", TSampleFacts::LevellingBrick}})
+                                    {"KS Ausgleich 36,5", TSampleFacts::OuterLevellingBrick},
+                                    {"KS Ausgleich 17,5", TSampleFacts::InnerLevellingBrick}})
     {
         SCOPED_TRACE(id);
         TMaterial* material = db->FindMaterial(id);
@@ -1363,6 +1367,18 @@ TEST_F(SamplesTest, ViewerHouseCarriesItsAdditionalData)
         EXPECT_EQ(material->QtyPerUnit, sheet.QtyPerUnit);
         // a piece weighs what its volume of that density weighs
         EXPECT_NEAR(material->Weight, material->GetVolume() * material->RawDensity * 1000, 0.5);
+    }
+    // The levelling brick was 175 mm wide and 125 mm high under the 105 mm
+    // levelling course of the 365 mm walls too, so the wall plans counted one
+    // row of pieces where the wall needs two: each wall's levelling brick is
+    // as wide as the wall and as high as its levelling course.
+    for (double thickness : {0.365, 0.175})
+    {
+        TMaterial* levelling = db->FindMaterial(TSampleFacts::LevellingKey(thickness));
+        ASSERT_NE(levelling, nullptr);
+        EXPECT_NEAR(levelling->GetThickness(), thickness, 1e-9);
+        EXPECT_NEAR(levelling->GetHeight(), TSampleFacts::LevellingHeight - TSampleFacts::LevellingJoint,
+                    1e-9);
     }
     // the system's engine settings come back with their group flags
     TRBEngineOptions* engine = FindRBEngineOptions(db->FindSystem("Planziegel"));

@@ -286,7 +286,7 @@ void ExpectCourseLayers(TWall& wall)
     EXPECT_NEAR(joint.Height, TSampleFacts::LevellingJoint, 1e-9);
     const TWallLayer& levelling = *layers.GetItem(1);
     EXPECT_EQ(levelling.Kind, 0);
-    EXPECT_EQ(levelling.GetMaterialID(0), "KS Ausgleich");
+    EXPECT_EQ(levelling.GetMaterialID(0), TSampleFacts::LevellingKey(wall.GetShell()->GetThickness()));
     EXPECT_NEAR(levelling.GetPosition(), TSampleFacts::LevellingJoint, 1e-9);
     EXPECT_NEAR(levelling.GetTop(), TSampleFacts::LevellingHeight, 1e-9);
     std::vector<std::pair<double, double>> bands;
@@ -299,7 +299,7 @@ void ExpectCourseLayers(TWall& wall)
         {
             EXPECT_EQ(l.Kind, 1) << "course " << i;
             EXPECT_NEAR(l.Height, TSampleFacts::CourseHeight, 1e-9);
-            EXPECT_NE(l.GetMaterialID(0), "KS Ausgleich");
+            EXPECT_NE(l.GetMaterialID(0), levelling.GetMaterialID(0));
             bands.emplace_back(l.GetPosition(), l.GetTop());
         }
     }
@@ -479,12 +479,14 @@ TEST(SampleCourses, EveryLevellingCourseLiesOnAMeasuredJoint)
                 EXPECT_NEAR(length, expected.Length, 1e-6);
                 if (expected.Gaps == 0)
                 {
-                    EXPECT_NEAR(volume, length * TSampleFacts::LevellingJoint * w->GetShell()->GetThickness(), 1e-9);
+                    EXPECT_NEAR(volume, length * TSampleFacts::LevellingJoint * w->GetShell()->GetThickness(),
+                                1e-9);
                     ++unbroken;
                 }
                 else
                 {
-                    EXPECT_GT(volume, expected.Levelling * TSampleFacts::LevellingJoint * w->GetShell()->GetThickness());
+                    EXPECT_GT(volume, expected.Levelling * TSampleFacts::LevellingJoint *
+                                          w->GetShell()->GetThickness());
                     ++broken;
                 }
             }

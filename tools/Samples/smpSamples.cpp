@@ -174,6 +174,11 @@ const char* BrickKey(double thickness)
     return thickness > 0.3 ? "PZ 36,5" : "PZ 17,5";
 }
 
+const char* LevellingKey(double thickness)
+{
+    return TSampleFacts::LevellingKey(thickness);
+}
+
 // Where a wall's number sits along it in the partial floor plans, its own
 // and its neighbours'. The middle, unless another wall meets it there or a
 // neighbour's stub ends where this one's does: a planner moves such numbers
@@ -217,7 +222,7 @@ TWall* AddWall(TFloor& floor, const TWallPlan& plan, double height)
         return layer;
     };
     addLayer(TSampleFacts::LevellingJoint, "", 0).Gap = true;
-    addLayer(TSampleFacts::LevellingHeight - TSampleFacts::LevellingJoint, "KS Ausgleich", 0);
+    addLayer(TSampleFacts::LevellingHeight - TSampleFacts::LevellingJoint, LevellingKey(plan.Thickness), 0);
     const int courses = TSampleFacts::CoursesFor(height);
     for (int c = 0; c < courses; ++c)
         addLayer(TSampleFacts::CourseHeight, BrickKey(plan.Thickness), 1);
@@ -418,7 +423,7 @@ void AddBand(TWall& wall, const TBrickFill& fill, double y0, double y1, bool lev
         {
             role = TsgmBrickedLayer::CreateRole(nullptr);
             auto* course = static_cast<TsgmBrickedLayer*>(role.get());
-            course->MaterialKey = "KS Ausgleich";
+            course->MaterialKey = LevellingKey(fill.Thickness);
             course->Label = "Ausgleich";
         }
         else
@@ -814,8 +819,11 @@ void AddCalculationData(TFloor& floor, const std::vector<TWall*>& walls)
 }
 
 // Every joint kind once: the corners take the butt joints of either side,
-// the mid axis and both interlocks; the T's both butt
-// joints and both interlocks; the first joint of the floor is kept fixed.
+// the mid axis and both interlocks; the T's the butt joint and the
+// interlock that keep the wall running through whole in its first course,
+// the levelling course, which a mason lays unbroken along the floor (the
+// stem running through it, or toothed in with that first course, would cut
+// it at the T); the first joint of the floor is kept fixed.
 // The counts go on from floor to floor, so that a floor with fewer corners
 // than codes leaves the rest to the next.
 void VaryJoints(TFloor& floor, size_t& corners, size_t& tees)
@@ -824,7 +832,7 @@ void VaryJoints(TFloor& floor, size_t& corners, size_t& tees)
     // two walls' base lines meet at the corner neither reaches into the
     // corner's square, which would stay open
     static constexpr int kCornerCodes[] = {9, 10, 1, 11, 12};
-    static constexpr int kTeeCodes[] = {5, 6, 13, 14};
+    static constexpr int kTeeCodes[] = {13, 6};
     CodeSampleJoints(
         floor,
         [&](TSampleJointKind kind) -> std::optional<int>
@@ -1421,7 +1429,12 @@ std::unique_ptr<TMaterialDatabase> BuildMaterialDatabase()
     materials.push_back(Material("PZ 17,5", 0.498, 0.175, 0.249, TSampleFacts::InnerBrick));
     // the levelling brick is laid as such: a wall is named after the bricks
     // of its courses, never after its levelling course
-    materials.push_back(Material("KS Ausgleich", 0.498, 0.175, 0.125, TSampleFacts::LevellingBrick, "LEVL"));
+    // as wide as the wall and as high as the levelling course on its joint
+    const double levelling = TSampleFacts::LevellingHeight - TSampleFacts::LevellingJoint;
+    materials.push_back(Material(TSampleFacts::LevellingKey(0.365), 0.248, 0.365, levelling,
+                                 TSampleFacts::OuterLevellingBrick, "LEVL"));
+    materials.push_back(Material(TSampleFacts::LevellingKey(0.175), 0.498, 0.175, levelling,
+                                 TSampleFacts::InnerLevellingBrick, "LEVL"));
     for (auto& m : materials)
     {
         auto ref = std::make_unique<TMaterialRef>();

@@ -23,9 +23,9 @@ class TwObject;
 
 enum class TSampleKind
 {
-    House,   // one site, two floors of walls with openings, lintels, parts and bricks
-    Scaled,  // one site, one floor, N walls in rows, M bricks each (benchmarks)
-    Toothed  // one site, one floor whose walls all meet in interlocked joints
+    House,  // one site, two floors of walls with openings, lintels, parts and bricks
+    Scaled, // one site, one floor, N walls in rows, M bricks each (benchmarks)
+    Toothed // one site, one floor whose walls all meet in interlocked joints
 };
 
 struct TSampleOptions
@@ -34,9 +34,9 @@ struct TSampleOptions
     // A viewer file (.SYV): the model below a viewer file with its
     // additional data.
     bool Viewer = false;
-    int Walls = 100;         // scaled only
-    int BricksPerWall = 0;   // scaled only: automatic bricks in each wall
-    int Blocks = 0;          // scaled only: blocks over the rows (one in five nested)
+    int Walls = 100;       // scaled only
+    int BricksPerWall = 0; // scaled only: automatic bricks in each wall
+    int Blocks = 0;        // scaled only: blocks over the rows (one in five nested)
 };
 
 // The reading and writing side of the program: the core's start list as the
@@ -102,12 +102,19 @@ struct TSampleFacts
     static constexpr int LotNo = 1;
     static constexpr const char* LotName = "EG-Aussen";
     static constexpr const char* LotState = "1000";
-    static constexpr int MaterialCount = 3;
+    static constexpr int MaterialCount = 4;
     // The bricks' data sheets: the outer walls' "PZ 36,5", the inner walls'
-    // "PZ 17,5" and the levelling brick "KS Ausgleich".
+    // "PZ 17,5" and the levelling bricks of either.
     static constexpr TSampleBrickSheet OuterBrick{8, 0.7, 15.8, "PZ-365-249", 60};
     static constexpr TSampleBrickSheet InnerBrick{12, 0.9, 19.5, "PZ-175-249", 60};
-    static constexpr TSampleBrickSheet LevellingBrick{20, 2.0, 21.8, "KS-175-125", 96};
+    static constexpr TSampleBrickSheet OuterLevellingBrick{20, 2.0, 19.0, "KS-365-105", 48};
+    static constexpr TSampleBrickSheet InnerLevellingBrick{20, 2.0, 18.3, "KS-175-105", 96};
+    // The levelling brick of a wall: as wide as the wall, as high as its
+    // levelling course.
+    static constexpr const char* LevellingKey(double thickness)
+    {
+        return thickness > 0.3 ? "KS Ausgleich 36,5" : "KS Ausgleich 17,5";
+    }
     // A clipboard store written beside the house's model: the folder
     // "Standard" holding a copy of the ground floor's inner wall W11 (a floor
     // group), and below it a folder holding the window F4 of W2 with its
@@ -178,7 +185,8 @@ std::unique_ptr<TModel> BuildSampleModel(const TSampleOptions& options);
 // The block stream of a sample (no container); the session must live.
 std::vector<uint8_t> BuildSampleStream(const TSampleOptions& options, TspFilerHierarchy& hierarchy);
 // The sample in its container, written to fileName. Raises on failure.
-void WriteSampleFile(const std::string& fileName, const TSampleOptions& options, TspFilerHierarchy& hierarchy);
+void WriteSampleFile(const std::string& fileName, const TSampleOptions& options,
+                     TspFilerHierarchy& hierarchy);
 
 // The house's building blocks, for the other samples: a wall as the house
 // lays it out (its layer bands, material system and base brick); its

@@ -45,10 +45,12 @@ const TToothedOpening kOpenings[] = {
 };
 
 // The joints the floor made, toothed: the corners alternately in the first
-// and the second wall's layer, the T's likewise, the cross in the first.
+// and the second wall's layer, the T's in the layer of the wall that runs
+// through, so that its levelling course, the first layer, runs on unbroken
+// under the wall toothed into it; the cross in the first.
 void ToothJoints(TFloor& floor)
 {
-    int corners = 0, tees = 0;
+    int corners = 0;
     CodeSampleJoints(
         floor,
         [&](TSampleJointKind kind) -> std::optional<int>
@@ -56,7 +58,7 @@ void ToothJoints(TFloor& floor)
             if (kind == TSampleJointKind::Corner)
                 return corners++ % 2 ? 12 : 11;
             if (kind == TSampleJointKind::Tee)
-                return tees++ % 2 ? 14 : 13;
+                return 13;
             return 15;
         },
         false);
