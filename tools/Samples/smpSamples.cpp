@@ -186,7 +186,7 @@ const char* LevellingKey(double thickness)
 double ElevationNumberPosition(const std::string& ident)
 {
     static const std::map<std::string, double> moved = {
-        {"W2", 0.3},   {"W6", 0.35}, {"W7", 0.2},  {"W8", 0.2},  {"W10", 0.3},
+        {"W2", 0.65},  {"W6", 0.35}, {"W7", 0.2},  {"W8", 0.2},  {"W10", 0.3},
         {"W26", 0.35}, {"W27", 0.2}, {"W28", 0.2}, {"W30", 0.8},
     };
     const auto it = moved.find(ident);
@@ -831,7 +831,7 @@ void VaryJoints(TFloor& floor, size_t& corners, size_t& tees)
     // no single butt joint: it leaves its second wall as it is, and where
     // two walls' base lines meet at the corner neither reaches into the
     // corner's square, which would stay open
-    static constexpr int kCornerCodes[] = {9, 10, 1, 11, 12};
+    static constexpr int kCornerCodes[] = {9, 10, 1, 11, 12, 10};
     static constexpr int kTeeCodes[] = {13, 6};
     CodeSampleJoints(
         floor,
