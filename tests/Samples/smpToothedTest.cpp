@@ -4,6 +4,7 @@
 
 #include "Samples/smpToothed.h"
 #include "Samples/smpSamples.h"
+#include "smpPlanGeometry.h"
 
 #include "App/syApp.h"
 #include "Dimensions/dimDimLines.h"
@@ -34,15 +35,6 @@ namespace sy::test
 {
 namespace
 {
-
-template <class T> std::vector<T*> ChildrenOf(TwObject& owner)
-{
-    std::vector<T*> r;
-    for (int i = 0; i < owner.GetChildren().GetCount(); ++i)
-        if (auto* t = dynamic_cast<T*>(owner.GetChildren().GetItem(i)))
-            r.push_back(t);
-    return r;
-}
 
 std::vector<char> Bytes(const std::string& file)
 {

@@ -8,6 +8,7 @@
 
 #include "Samples/smpSamples.h"
 #include "Samples/smpToothed.h"
+#include "smpPlanGeometry.h"
 
 #include "App/syApp.h"
 #include "Geometry2D/geoInterlocks2D.h"
@@ -44,57 +45,6 @@ namespace sy::test
 {
 namespace
 {
-
-struct TPoint
-{
-    double X, Y;
-};
-using TConvex = std::vector<TPoint>;
-
-double SignedArea(const TConvex& p)
-{
-    double a = 0;
-    for (size_t i = 0; i < p.size(); ++i)
-    {
-        const TPoint& u = p[i];
-        const TPoint& v = p[(i + 1) % p.size()];
-        a += u.X * v.Y - v.X * u.Y;
-    }
-    return a / 2;
-}
-
-// The part of the convex subject inside the convex clipper (either turn).
-TConvex Clip(TConvex subject, TConvex clipper)
-{
-    if (SignedArea(clipper) < 0)
-        std::reverse(clipper.begin(), clipper.end());
-    for (size_t i = 0; i < clipper.size() && !subject.empty(); ++i)
-    {
-        const TPoint a = clipper[i], b = clipper[(i + 1) % clipper.size()];
-        auto side = [&](const TPoint& p) { return (b.X - a.X) * (p.Y - a.Y) - (b.Y - a.Y) * (p.X - a.X); };
-        TConvex kept;
-        for (size_t j = 0; j < subject.size(); ++j)
-        {
-            const TPoint p = subject[j], q = subject[(j + 1) % subject.size()];
-            const double sp = side(p), sq = side(q);
-            if (sp >= 0)
-                kept.push_back(p);
-            if ((sp >= 0) != (sq >= 0))
-            {
-                const double t = sp / (sp - sq);
-                kept.push_back({p.X + t * (q.X - p.X), p.Y + t * (q.Y - p.Y)});
-            }
-        }
-        subject = std::move(kept);
-    }
-    return subject;
-}
-
-double OverlapArea(const TConvex& a, const TConvex& b)
-{
-    const TConvex c = Clip(a, b);
-    return c.size() < 3 ? 0.0 : std::abs(SignedArea(c));
-}
 
 TConvex ToPlan(const TgeoPolygon2D& polygon, const TgeoTransform2D* toPlan)
 {
@@ -147,26 +97,6 @@ std::vector<TPiece> PiecesOf(TWall& wall)
         pieces.push_back(std::move(p));
     }
     return pieces;
-}
-
-std::vector<TWall*> WallsOf(TFloor& floor)
-{
-    std::vector<TWall*> walls;
-    for (int i = 0; i < floor.GetChildCount(); ++i)
-        if (auto* w = dynamic_cast<TWall*>(floor.GetChildren().GetItem(i)))
-            walls.push_back(w);
-    return walls;
-}
-
-std::vector<TFloor*> FloorsOf(TModel& model)
-{
-    std::vector<TFloor*> floors;
-    for (int i = 0; i < model.GetChildCount(); ++i)
-        if (auto* site = dynamic_cast<TSite*>(model.GetChildren().GetItem(i)))
-            for (int j = 0; j < site->GetChildCount(); ++j)
-                if (auto* f = dynamic_cast<TFloor*>(site->GetChildren().GetItem(j)))
-                    floors.push_back(f);
-    return floors;
 }
 
 std::string Describe(const TPiece& p)
