@@ -626,7 +626,7 @@ int LabelFaults(TFloor& floor, TFloorCuts&, TFindings& findings)
                                brick->GetThickness(),
                                Area(FromGeo(brick->GetFaces(false).GetPlanPolygon(), nullptr)),
                                Area(FromGeo(brick->GetFaces(false).GetOutline(), nullptr)),
-                               brick->CutFlags};
+                               brick->GetCutFlags()};
             std::vector<TShape>& shapes = byLabel[brick->Label];
             if (std::none_of(shapes.begin(), shapes.end(), [&](const TShape& s) { return s.Same(shape); }))
                 shapes.push_back(shape);
