@@ -267,7 +267,7 @@ TEST_F(WallPlans, W1OnBothSamplesIsOnePageWithItsIndexEntryAndNoPlaceholderLeft)
         EXPECT_EQ(table.find('%'), std::string::npos) << table;
         int bricks = 0, levellingPieces = 0;
         double levelling = 0;
-        std::string material;
+        std::string material, levellingMaterial;
         for (TwObject* child : wall.GetChildren().Items())
             if (auto* segment = dynamic_cast<TsgmSegment*>(child))
             {
@@ -283,6 +283,8 @@ TEST_F(WallPlans, W1OnBothSamplesIsOnePageWithItsIndexEntryAndNoPlaceholderLeft)
                 {
                     ++levellingPieces;
                     levelling += layer->GetQuantity();
+                    if (TMaterial* m = layer->GetMaterial())
+                        levellingMaterial = m->MaterialID;
                 }
             }
         ASSERT_GT(bricks, 0);
@@ -292,7 +294,9 @@ TEST_F(WallPlans, W1OnBothSamplesIsOnePageWithItsIndexEntryAndNoPlaceholderLeft)
             // the texts come column by column
             EXPECT_NE(table.find("\n" + material + "\n"), std::string::npos) << material << "\n" << table;
             // the levelling course, laid of its own bricks, comes first
-            EXPECT_NE(table.find("\nKS Ausgleich\n" + material + "\n"), std::string::npos) << table;
+            EXPECT_NE(table.find("\n" + levellingMaterial + "\n" + material + "\n"), std::string::npos)
+                << levellingMaterial << "\n"
+                << table;
             EXPECT_NE(
                 table.find("Anzahl\n" + std::to_string(std::lround(levelling)) + "\n" + std::to_string(bricks) + "\n"),
                 std::string::npos)

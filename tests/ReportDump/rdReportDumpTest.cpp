@@ -131,7 +131,9 @@ TEST_F(ReportDump, AWallPlansRootsAndTheViewerFilesMaterials)
     ASSERT_EQ(run.Code, 0) << run.Output;
     EXPECT_NE(Section(run.Output, "T_Wall").find("|W1\n  rows=1"), std::string::npos) << run.Output;
     EXPECT_EQ(Section(run.Output, "T_Parts").find("rows=0"), std::string::npos) << run.Output;
-    EXPECT_NE(Section(run.Output, "T_Mat").find("rows=3"), std::string::npos) << run.Output;
+    EXPECT_NE(Section(run.Output, "T_Mat").find("rows=" + std::to_string(sy::TSampleFacts::MaterialCount)),
+              std::string::npos)
+        << run.Output;
     // in a model file there is no "Materials" root: the script says so
     const TRun model = Dump(script.string(), "house.SYM", " --wall W1");
     EXPECT_EQ(model.Code, 1);
