@@ -436,11 +436,21 @@ long FillFaults(TFloor& floor, TFloorCuts& cuts, TFindings& findings)
 }
 
 // The head joints of a wall's course along its centre line: the ends of its
-// pieces where masonry (its own or a crossing wall's) goes on beyond.
-std::vector<double> HeadJoints(const TWallFrame& f, TFloorCuts& cuts, double z)
+// pieces where masonry (its own or a crossing wall's) goes on beyond, each
+// marked where the wall's course ends there (a joint with the wall it
+// meets). The edge of a piece higher than the course (a precast part, a
+// bricked area) is no joint of the bond.
+struct THeadJoint
 {
+    double X;
+    bool End;
+};
+
+std::vector<THeadJoint> HeadJoints(const TWallFrame& f, TFloorCuts& cuts, std::pair<double, double> course)
+{
+    const double z = (course.first + course.second) / 2;
     const TFloorSection& pieces = cuts.Pieces(z);
-    std::vector<double> ends;
+    std::vector<std::pair<double, double>> spans;
     const double yc = f.Centre();
     for (TsgmRigidSolid* solid : RolesOf<TsgmRigidSolid>(*f.Wall))
     {
@@ -460,27 +470,44 @@ std::vector<double> HeadJoints(const TWallFrame& f, TFloorCuts& cuts, double z)
                 x0 = std::min(x0, x), x1 = std::max(x1, x);
             }
             if (x0 < x1)
-                ends.push_back(x0), ends.push_back(x1);
+                spans.emplace_back(x0, x1);
         }
     }
+    std::vector<double> ends;
+    for (const auto& [x0, x1] : spans)
+        ends.push_back(x0), ends.push_back(x1);
     std::sort(ends.begin(), ends.end());
-    std::vector<double> joints;
+    // a joint between walls is a few millimetres wide
+    constexpr double beside = 0.006;
+    auto inCourse = [&](TPoint p)
+    {
+        const std::vector<const TSection*> held = pieces.At(p);
+        return !held.empty() && std::all_of(held.begin(), held.end(),
+                                            [&](const TSection* s) {
+                                                return s->Solid->Bottom() > course.first - 1e-4 &&
+                                                       s->Solid->Top() < course.second + 1e-4;
+                                            });
+    };
+    std::vector<THeadJoint> joints;
     for (double x : ends)
     {
-        // a joint between walls is a few millimetres wide; a wall's own end
-        // butts on what it meets
-        constexpr double beside = 0.006;
-        if ((!joints.empty() && x - joints.back() < beside) || x < beside || x > f.Length - beside)
+        if (!joints.empty() && x - joints.back().X < beside)
             continue;
-        if (!pieces.At(f.Plan(x - beside, yc)).empty() && !pieces.At(f.Plan(x + beside, yc)).empty())
-            joints.push_back(x);
+        if (!inCourse(f.Plan(x - beside, yc)) || !inCourse(f.Plan(x + beside, yc)))
+            continue;
+        const bool before =
+            std::any_of(spans.begin(), spans.end(), [&](auto s) { return s.first < x - beside; });
+        const bool after =
+            std::any_of(spans.begin(), spans.end(), [&](auto s) { return s.second > x + beside; });
+        joints.push_back({x, !before || !after});
     }
     return joints;
 }
 
 // In consecutive courses of bricks of each wall, no two head joints closer
 // than the lap a running bond keeps: 0.4 of the course height, 45 mm at the
-// least. Answers the pairs of courses looked at.
+// least (where a toothed wall leaves a course to the other, the tooth laps
+// too). Answers the pairs of courses looked at.
 int BondFaults(TFloor& floor, TFloorCuts& cuts, TFindings& findings)
 {
     int looked = 0;
@@ -496,15 +523,17 @@ int BondFaults(TFloor& floor, TFloorCuts& cuts, TFindings& findings)
             const double height =
                 std::min(courses[c].second - courses[c].first, courses[c + 1].second - courses[c + 1].first);
             const double lap = std::max(0.4 * height, 0.045);
-            const std::vector<double> below = HeadJoints(f, cuts, (courses[c].first + courses[c].second) / 2);
-            const std::vector<double> above =
-                HeadJoints(f, cuts, (courses[c + 1].first + courses[c + 1].second) / 2);
+            const std::vector<THeadJoint> below = HeadJoints(f, cuts, courses[c]);
+            const std::vector<THeadJoint> above = HeadJoints(f, cuts, courses[c + 1]);
             ++looked;
-            for (double a : below)
-                for (double b : above)
-                    if (std::abs(a - b) < lap - 1e-4)
+            // where both courses end on the wall they meet, the joint is the
+            // joint of the two walls (butted or mitred), straight by its kind
+            for (const THeadJoint& a : below)
+                for (const THeadJoint& b : above)
+                    if (std::abs(a.X - b.X) < lap - 1e-4 && !(a.End && b.End))
                         findings.Add(floor.Ident() + " " + f.Wall->Ident() + " (lap " + MmText(lap) + " mm)",
-                                     "course " + std::to_string(c) + " at " + MmText(a) + "/" + MmText(b));
+                                     "course " + std::to_string(c) + " at " + MmText(a.X) + "/" +
+                                         MmText(b.X));
         }
     }
     return looked;
