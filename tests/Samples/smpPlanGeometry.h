@@ -2,6 +2,8 @@
 // Plan geometry the sample tests share: convex outlines in plan, the part of
 // one inside another, and the floors and walls of a model.
 
+#include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoTransform2D.h"
 #include "Model/modFloor.h"
 #include "Model/modSite.h"
 #include "Model/modWall.h"
@@ -21,6 +23,20 @@ struct TPoint
     double X, Y;
 };
 using TConvex = std::vector<TPoint>;
+
+// A polygon's vertices in plan, through a wall's transform where given.
+inline TConvex ToPlan(const TgeoPolygon2D& polygon, const TgeoTransform2D* toPlan)
+{
+    TConvex r;
+    for (int i = 0; i < polygon.GetCount(); ++i)
+    {
+        double x = polygon.Vertex(i).X, y = polygon.Vertex(i).Y;
+        if (toPlan)
+            toPlan->TransformPoint(x, y);
+        r.push_back({x, y});
+    }
+    return r;
+}
 
 inline double SignedArea(const TConvex& p)
 {

@@ -46,19 +46,6 @@ namespace sy::test
 namespace
 {
 
-TConvex ToPlan(const TgeoPolygon2D& polygon, const TgeoTransform2D* toPlan)
-{
-    TConvex r;
-    for (int i = 0; i < polygon.GetCount(); ++i)
-    {
-        double x = polygon.Vertex(i).X, y = polygon.Vertex(i).Y;
-        if (toPlan)
-            toPlan->TransformPoint(x, y);
-        r.push_back({x, y});
-    }
-    return r;
-}
-
 // A body of a wall: a brick, a band, a lintel or a part, in plan
 // coordinates with the heights it spans.
 struct TPiece
