@@ -90,6 +90,9 @@ struct TWallFrame
     std::unique_ptr<TgeoTransform2D> ToPlan;
     TPoint Origin, AlongDir, AcrossDir;
     double Length, Y0, Y1;
+    // where the outline meets its two faces first and last along the wall:
+    // an end is slanted (a mitre, a mid-axis joint) where the faces differ
+    double StartLo = 0, StartHi = 0, EndLo = 0, EndHi = 0;
 
     TPoint Plan(double x, double y) const
     {
@@ -127,7 +130,7 @@ struct TWallFrame
 TWallFrame MakeFrame(TWall& wall)
 {
     TWallFrame f{
-        &wall, wall.GetShell()->GetLocalToPlanTransform(), {}, {}, {}, wall.GetShell()->GetLength(), 0, 0,
+        &wall, wall.GetShell()->GetLocalToPlanTransform(), {}, {}, {}, wall.GetShell()->GetLength(), 0, 0, 0, 0, 0, 0,
         {}};
     double ox = 0, oy = 0, ax = 1, ay = 0, cx = 0, cy = 1;
     f.ToPlan->TransformPoint(ox, oy);
@@ -144,6 +147,22 @@ TWallFrame MakeFrame(TWall& wall)
     }
     f.Y0 = lo;
     f.Y1 = hi;
+    const TPolygon outline = ToPlan(wall.GetShell()->GetFaces().GetOutline(), nullptr);
+    double first[2] = {1e9, 1e9}, last[2] = {-1e9, -1e9};
+    for (int side = 0; side < 2; ++side)
+    {
+        const double y = side ? hi - 1e-4 : lo + 1e-4;
+        for (size_t k = 0, l = outline.size() - 1; k < outline.size(); l = k++)
+        {
+            const TPoint p = f.Local(outline[l]), q = f.Local(outline[k]);
+            if ((p.Y > y) == (q.Y > y))
+                continue;
+            const double x = p.X + (y - p.Y) * (q.X - p.X) / (q.Y - p.Y);
+            first[side] = std::min(first[side], x), last[side] = std::max(last[side], x);
+        }
+    }
+    f.StartLo = std::min(first[0], first[1]), f.StartHi = std::max(first[0], first[1]);
+    f.EndLo = std::min(last[0], last[1]), f.EndHi = std::max(last[0], last[1]);
     return f;
 }
 
@@ -431,6 +450,8 @@ struct THeadJoint
 {
     double X;
     bool End;
+    // the width of another wall's piece beside the joint (a tooth), or 0
+    double Tooth = 0;
 };
 
 std::vector<THeadJoint> HeadJoints(const TWallFrame& f, TFloorCuts& cuts, std::pair<double, double> course)
@@ -488,13 +509,27 @@ std::vector<THeadJoint> HeadJoints(const TWallFrame& f, TFloorCuts& cuts, std::p
             std::any_of(spans.begin(), spans.end(), [&](auto s) { return s.second > x + beside; });
         joints.push_back({x, !before || !after});
     }
+    // a stretch between two joints held by another wall's piece is its tooth
+    for (size_t k = 0; k + 1 < joints.size(); ++k)
+    {
+        const double mid = (joints[k].X + joints[k + 1].X) / 2;
+        const std::vector<const TSection*> held = pieces.At(f.Plan(mid, yc));
+        if (!held.empty() && std::none_of(held.begin(), held.end(), [&](const TSection* s) { return s->Wall == f.Wall; }))
+            joints[k].Tooth = joints[k + 1].Tooth = joints[k + 1].X - joints[k].X;
+    }
     return joints;
 }
 
 // In consecutive courses of bricks of each wall, no two head joints closer
 // than the lap a running bond keeps: 0.4 of the course height, 45 mm at the
 // least (where a toothed wall leaves a course to the other, the tooth laps
-// too). Answers the pairs of courses looked at.
+// too, as far as a brick can: a tooth narrower than a brick but too wide
+// for it to lap both its edges by the lap is spanned by one brick, centred,
+// which laps each edge by half of what it is longer). A slanted end (a mitre) is the joint of two walls, straight through
+// every course by its kind; the pieces beside it are cut on the slant from
+// whole bricks, so on the axis their joints stand as close to it as the
+// slant takes: those are held to the joints of the courses, not to the
+// slant. Answers the pairs of courses looked at.
 int BondFaults(TFloor& floor, TFloorCuts& cuts, TFindings& findings)
 {
     int looked = 0;
@@ -505,6 +540,10 @@ int BondFaults(TFloor& floor, TFloorCuts& cuts, TFindings& findings)
         for (int i = 0; i < layers.Count(); ++i)
             if (!layers.GetItem(i)->Gap && layers.GetItem(i)->Kind == 1)
                 courses.emplace_back(layers.GetItem(i)->GetPosition(), layers.GetItem(i)->GetTop());
+        // the longest piece of the wall's courses: a whole brick
+        double brick = 0;
+        for (TsgmBrick* b : RolesOf<TsgmBrick>(*f.Wall))
+            brick = std::max(brick, b->Right() - b->Left());
         for (size_t c = 0; c + 1 < courses.size(); ++c)
         {
             const double height =
@@ -513,11 +552,34 @@ int BondFaults(TFloor& floor, TFloorCuts& cuts, TFindings& findings)
             const std::vector<THeadJoint> below = HeadJoints(f, cuts, courses[c]);
             const std::vector<THeadJoint> above = HeadJoints(f, cuts, courses[c + 1]);
             ++looked;
+            // what a joint beside a tooth asks of the joints of the course
+            // over or under it; none may stand on a tooth a brick spans
+            auto required = [&](const THeadJoint& j)
+            {
+                return j.Tooth > 0 && j.Tooth < brick && j.Tooth + 2 * lap > brick ? (brick - j.Tooth) / 2 : lap;
+            };
+            for (const auto* pair : {&below, &above})
+                for (size_t k = 0; k + 1 < pair->size(); ++k)
+                    if ((*pair)[k].Tooth > 0 && (*pair)[k].Tooth < brick && (*pair)[k + 1].Tooth > 0)
+                        for (const THeadJoint& o : pair == &below ? above : below)
+                            if (o.X > (*pair)[k].X + 1e-4 && o.X < (*pair)[k + 1].X - 1e-4)
+                                findings.Add(floor.Ident() + " " + f.Wall->Ident() + " joint over a tooth",
+                                             "course " + std::to_string(c) + " at " + MmText(o.X));
             // where both courses end on the wall they meet, the joint is the
             // joint of the two walls (butted or mitred), straight by its kind
+            auto slanted = [&](const THeadJoint& j)
+            {
+                return j.End && ((f.StartHi - f.StartLo > 1e-3 && j.X < f.StartHi + 1e-3) ||
+                                 (f.EndHi - f.EndLo > 1e-3 && j.X > f.EndLo - 1e-3));
+            };
+            // a wall that runs through a crossing in both courses is butted
+            // on either side, in a straight joint by its kind
+            auto crossedThrough = [](const THeadJoint& a, const THeadJoint& b)
+            { return a.Tooth > 0 && b.Tooth > 0 && std::abs(a.X - b.X) < 1e-3; };
             for (const THeadJoint& a : below)
                 for (const THeadJoint& b : above)
-                    if (std::abs(a.X - b.X) < lap - 1e-4 && !(a.End && b.End))
+                    if (std::abs(a.X - b.X) < std::min(required(a), required(b)) - 1e-3 && !(a.End && b.End) &&
+                        !slanted(a) && !slanted(b) && !crossedThrough(a, b))
                         findings.Add(floor.Ident() + " " + f.Wall->Ident() + " (lap " + MmText(lap) + " mm)",
                                      "course " + std::to_string(c) + " at " + MmText(a.X) + "/" +
                                          MmText(b.X));
@@ -695,16 +757,15 @@ const TCheckCase kChecks[] = {
 
 // What the samples do not hold yet, each a fault of the samples still open:
 // the house leaves the square where W8 ends short of W4 empty (and W28 of
-// W24); its courses and the toothed floor's stack their head joints at
-// ends, pockets and jambs; the house labels the bricks its mitres cut on the
-// slant like whole ones; the scaled floor, which promises an exact count of
-// bricks a wall, leaves its course beside the lintel empty. The other checks
-// hold the samples to them; the DISABLED_ tests run these.
+// W24); the scaled floor, which promises an exact count of bricks a wall,
+// leaves its course beside the lintel empty. The other checks hold the
+// samples to them; the DISABLED_ tests run these.
 bool StillOpen(const std::string& sample, const std::string& check)
 {
     static const std::set<std::pair<std::string, std::string>> open = {
-        {"house", "fill"},        {"house viewer", "fill"}, {"scaled", "fill"},  {"house", "bond"},
-        {"house viewer", "bond"}, {"toothed", "bond"},      {"house", "labels"}, {"house viewer", "labels"},
+        {"house", "fill"},
+        {"house viewer", "fill"},
+        {"scaled", "fill"},
     };
     return open.count({sample, check}) > 0;
 }

@@ -76,6 +76,7 @@
 #include "Utils/utlDateTime.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -109,21 +110,25 @@ struct TOpeningPlan
     const char* Label;
 };
 
-// Off the bond's joints on purpose: the bricks beside them are cut. Clear,
-// with their lintels, of the places where other walls meet the wall: a wall
+// On the bond's grid along the wall, as a planner coordinates openings with
+// the bricks: beside each jamb the courses take a whole and a half brick in
+// turn, so their joints lap, the whole one under the lintel, which it
+// carries (off the grid, a stretch of one course would end with a piece its
+// neighbours cannot lap). Clear, with
+// their lintels, of the places where other walls meet the wall: a wall
 // that ends against another meets masonry in every course, never a window.
 constexpr TOpeningPlan kGroundOpenings[] = {
-    {0, 1.385, 1.01, false, "F1"}, {0, 3.76, 1.01, true, "T1"},  {0, 7.135, 1.51, false, "F2"},
-    {0, 10.76, 1.26, false, "F3"}, {1, 2.26, 1.26, false, "F4"}, {2, 1.76, 1.01, false, "F5"},
-    {3, 2.51, 1.01, false, "F6"},  {4, 0.76, 2.01, false, "F7"}, {4, 5.26, 1.01, false, "F8"},
-    {5, 1.51, 1.26, false, "F9"},  {5, 8.51, 0.885, true, "T2"}, {6, 2.51, 0.885, true, "T3"},
-    {7, 1.01, 0.885, true, "T4"},  {8, 4.01, 0.885, true, "T5"}, {9, 1.51, 0.885, true, "T6"},
+    {0, 1.5, 1.0, false, "F1"},   {0, 3.75, 1.0, true, "T1"},   {0, 7.0, 1.5, false, "F2"},
+    {0, 10.75, 1.25, false, "F3"}, {1, 2.25, 1.25, false, "F4"}, {2, 1.75, 1.0, false, "F5"},
+    {3, 2.5, 1.0, false, "F6"},   {4, 0.875, 2.0, false, "F7"}, {4, 5.25, 1.0, false, "F8"},
+    {5, 1.5, 1.25, false, "F9"},  {5, 8.5, 1.0, true, "T2"},    {6, 2.5, 1.0, true, "T3"},
+    {7, 1.0, 1.0, true, "T4"},    {8, 4.0, 1.0, true, "T5"},    {9, 1.25, 1.0, true, "T6"},
 };
 constexpr TOpeningPlan kUpperOpenings[] = {
-    {0, 1.385, 1.26, false, "F11"}, {0, 7.135, 1.26, false, "F12"}, {0, 10.76, 1.01, false, "F13"},
-    {1, 2.26, 1.01, false, "F14"},  {3, 2.51, 1.01, false, "F15"},  {4, 1.76, 1.26, false, "F16"},
-    {5, 1.76, 1.01, false, "F17"},  {6, 2.51, 0.885, true, "T11"},  {7, 1.01, 0.885, true, "T12"},
-    {9, 1.51, 0.885, true, "T13"},
+    {0, 1.5, 1.25, false, "F11"}, {0, 7.0, 1.25, false, "F12"}, {0, 10.75, 1.0, false, "F13"},
+    {1, 2.25, 1.0, false, "F14"}, {3, 2.5, 1.0, false, "F15"},  {4, 1.75, 1.25, false, "F16"},
+    {5, 1.75, 1.0, false, "F17"}, {6, 2.5, 1.0, true, "T11"},   {7, 1.0, 1.0, true, "T12"},
+    {9, 1.25, 1.0, true, "T13"},
 };
 
 // A precast part or a bricked area in the wall with that index.
@@ -136,15 +141,15 @@ struct TPartPlan
 };
 
 // Two precast pillars and a bricked area per floor, clear of the openings
-// and their lintels.
+// and their lintels, on the bond's grid like them.
 constexpr TPartPlan kGroundParts[] = {
-    {5, 5.5, 0.125, 5.8, 2.375, false, "St1"},
-    {4, 4.0, 0.125, 4.3, 2.375, false, "St2"},
+    {5, 5.5, 0.125, 5.75, 2.375, false, "St1"},
+    {4, 4.0, 0.125, 4.25, 2.375, false, "St2"},
     {1, 4.0, 0.125, 5.0, 1.125, true, "M1"},
 };
 constexpr TPartPlan kUpperParts[] = {
-    {5, 5.5, 0.125, 5.8, 2.125, false, "St11"},
-    {4, 4.0, 0.125, 4.3, 2.125, false, "St12"},
+    {5, 5.5, 0.125, 5.75, 2.125, false, "St11"},
+    {4, 4.0, 0.125, 4.25, 2.125, false, "St12"},
     {1, 4.0, 0.125, 5.0, 1.125, true, "M11"},
 };
 
@@ -348,7 +353,12 @@ struct TBrickFill
     double Thickness = 0.365;
     std::string MaterialKey;
     std::vector<THole> Holes;
+    // the holes among them that are crossings left to a toothed wall, whose
+    // course goes on through them
+    std::vector<THole> Crossings;
     TSlantedEnd Start, End;
+    // where the bond's grid starts along the wall
+    double Origin = 0;
 };
 
 // The stretches of [0, length] that no hole crossing the band [y0, y1]
@@ -403,8 +413,10 @@ TsgmBrick* AddBrick(TWall& wall, const TBrickFill& fill, double x0, double y0, d
     brick->MaterialKey = fill.MaterialKey;
     brick->Automatic = true;
     // the part label names the size, as a planner labels cut bricks: bricks
-    // of one length (in millimetres) share their label
-    brick->Label = std::to_string(std::lround((x1 - x0) * 1000));
+    // of one length (in millimetres, to a tenth where a cut needs it) share
+    // their label
+    const long tenths = std::lround((x1 - x0) * 10000);
+    brick->Label = std::to_string(tenths / 10) + (tenths % 10 ? "," + std::to_string(tenths % 10) : "");
     AddSegment(wall, std::move(role));
     return brick;
 }
@@ -443,54 +455,385 @@ void AddBand(TWall& wall, const TBrickFill& fill, double y0, double y1, bool lev
     }
 }
 
-// The pieces of a running bond: the joints of every second course lie half
-// a module over, so that course starts with a half brick; the last brick of
-// a course and the bricks beside a hole are cut to what is left (two of them
-// share it where one would be a sliver, one brick takes a stretch no longer
-// than itself). A course a hole reaches into is interrupted over the hole's
-// width. In laying order.
-std::vector<THole> BondPieces(const TBrickFill& fill)
+// A head joint along the wall's axis and the lap the joints of the courses
+// above and below keep from it.
+struct TBondJoint
+{
+    double X, Lap;
+    bool operator<(const TBondJoint& o) const { return X < o.X; }
+    bool operator==(const TBondJoint& o) const { return X == o.X && Lap == o.Lap; }
+};
+
+// The head joints a course keeps to: where masonry goes on beyond the end
+// of a stretch (a lintel's end, the edge of a crossing left to a toothed
+// wall) and the wall's square ends. A slanted end is the joint of the two
+// walls, set by its kind; the pieces beside it are cut from whole bricks, so
+// their joints follow the slant and take no lap from it. A crossing
+// narrower than a brick is spanned by one brick in the courses that run
+// through it, centred, so its edges are lapped as far as that brick reaches
+// past them where it cannot reach the full lap.
+std::vector<TBondJoint> FixedJoints(const TBrickFill& fill, double y0, double y1, double lap)
 {
     constexpr double eps = 1e-6;
-    const double minPiece = std::min(0.05, fill.Module / 2 - eps);
-    std::vector<THole> pieces;
-    for (int c = 0; c < fill.Courses; ++c)
+    std::vector<TBondJoint> joints;
+    if (!fill.Start.Slanted)
+        joints.push_back({0.0, lap});
+    if (!fill.End.Slanted)
+        joints.push_back({fill.Length, lap});
+    for (const THole& h : fill.Holes)
+    {
+        if (h.Y0 >= y1 - eps || h.Y1 <= y0 + eps)
+            continue;
+        // a lintel lies in one course; a crossing is taken by the other
+        // wall's course; an opening or a part stands higher than a course
+        const bool crossing = std::any_of(fill.Crossings.begin(), fill.Crossings.end(), [&](const THole& c)
+                                          { return c.X0 == h.X0 && c.X1 == h.X1 && c.Y0 == h.Y0; });
+        if (!crossing && h.Y1 - h.Y0 > fill.CourseHeight + eps)
+            continue;
+        const double width = h.X1 - h.X0;
+        // (a crossing at the wall's end is a corner the wall runs into)
+        const bool inside = h.X0 > eps && h.X1 < fill.Length - eps;
+        const double reach = crossing && inside && width < fill.Module && width + 2 * lap > fill.Module
+                                 ? (fill.Module - width) / 2
+                                 : lap;
+        for (double x : {h.X0, h.X1})
+            if (x > eps && x < fill.Length - eps)
+                joints.push_back({x, reach});
+        // and no joint over the crossing itself
+        if (reach < lap)
+            joints.push_back({(h.X0 + h.X1) / 2, width / 2 + reach - 1e-4});
+    }
+    std::sort(joints.begin(), joints.end());
+    return joints;
+}
+
+// What ends a stretch of a course: a joint the courses above and below run
+// through (a piece beside it must leave them room to lap it), an end they
+// share (an opening's jamb, a part's edge, the wall's end: the pieces beside
+// it alternate from course to course between a long and a short one, so
+// their joints lap), or an end that asks neither (a slanted end, the edge
+// of a tooth spanned by one brick above and below).
+enum class TStretchEnd
+{
+    Joint,
+    Shared,
+    Slanted
+};
+
+struct TStretchSide
+{
+    TStretchEnd Kind;
+    bool Long; // a shared end: the piece beside it is a long one
+};
+
+// The joints of one stretch [a, b] of a course: the cheapest row of pieces
+// from whole bricks, cut where it must, none shorter than half a brick
+// (a piece that short has no room for its label), each joint lapping the
+// joints kept to (those of the courses below and above) by their lap.
+// Where no row keeps every lap, the one that breaks the fewest. A joint on
+// the course's own grid (the bond of whole bricks) costs less than one
+// beside it, so that a stretch is laid from whole bricks where it can.
+std::vector<double> StretchJoints(double a, double b, double module, double offset, double lap,
+                                  const std::vector<TBondJoint>& keep, TStretchSide left, TStretchSide right)
+{
+    constexpr double eps = 1e-6, step = 0.01;
+    if (b - a <= module + eps)
+        return {a, b};
+    const double shortest = std::min(0.125, module / 2);
+    // the long and the short piece beside a shared end lie a lap apart
+    const double spread = std::max(0.0, (module - shortest - lap) / 2);
+    std::vector<double> at;
+    for (double x = a + shortest; x < b - shortest + eps; x += step)
+        at.push_back(x);
+    for (double x = b - shortest; x > a + shortest - eps; x -= step)
+        at.push_back(x);
+    for (double k = std::ceil((a + shortest - offset) / module - eps); offset + k * module < b - shortest + eps; ++k)
+        at.push_back(offset + k * module);
+    for (const TBondJoint& f : keep)
+        for (double x : {f.X - f.Lap, f.X + f.Lap})
+            if (x > a + shortest - eps && x < b - shortest + eps)
+                at.push_back(x);
+    for (double d : {shortest, shortest + spread, shortest + spread + lap, module})
+        at.push_back(a + d), at.push_back(b - d);
+    at.push_back(a);
+    at.push_back(b);
+    std::sort(at.begin(), at.end());
+    at.erase(std::remove_if(at.begin(), at.end(), [&](double x) { return x < a || x > b; }), at.end());
+    at.erase(std::unique(at.begin(), at.end(), [](double p, double q) { return q - p < 1e-7; }), at.end());
+    at.front() = a;
+    at.back() = b;
+
+    const double reach = std::max_element(keep.begin(), keep.end(), [](auto& p, auto& q) { return p.Lap < q.Lap; }) ==
+                                 keep.end()
+                             ? lap
+                             : std::max(lap, std::max_element(keep.begin(), keep.end(), [](auto& p, auto& q)
+                                                              { return p.Lap < q.Lap; })->Lap);
+    auto jointCost = [&](double x)
+    {
+        double cost = 0;
+        const double k = (x - offset) / module;
+        if (std::abs(k - std::round(k)) * module > 1e-6)
+            cost += 3;
+        auto it = std::lower_bound(keep.begin(), keep.end(), TBondJoint{x - reach - 1e-4, 0});
+        for (; it != keep.end() && it->X < x + reach + 1e-4; ++it)
+            if (std::abs(it->X - x) < it->Lap - 1e-4)
+                cost += 1000;
+        return cost;
+    };
+    auto endCost = [&](TStretchSide side, double length)
+    {
+        if (side.Kind != TStretchEnd::Shared)
+            return 0.0;
+        const bool fits = side.Long ? length > shortest + spread + lap - eps : length < shortest + spread + eps;
+        return fits ? 0.0 : 20.0;
+    };
+    constexpr double none = std::numeric_limits<double>::infinity();
+    const size_t n = at.size();
+    std::vector<double> best(n, none);
+    std::vector<size_t> from(n, 0);
+    best[0] = 0;
+    for (size_t i = 1; i < n; ++i)
+    {
+        const double own = i + 1 < n ? jointCost(at[i]) : 0.0;
+        for (size_t j = i; j-- > 0;)
+        {
+            const double length = at[i] - at[j];
+            if (length > module + eps)
+                break;
+            if (length < shortest - eps || best[j] == none)
+                continue;
+            // a piece between two joints, with the courses above and below
+            // running through over it, leaves them no room to lap both its
+            // joints unless it is at least two laps long
+            const bool tight = (j > 0 || left.Kind == TStretchEnd::Joint) &&
+                               (i + 1 < n || right.Kind == TStretchEnd::Joint) &&
+                               length < std::min(module, 2 * lap) - eps;
+            double cost = best[j] + 10 + (std::abs(length - module) > eps ? 4 : 0) + own + (tight ? 50 : 0);
+            if (j == 0)
+                cost += endCost(left, length);
+            if (i + 1 == n)
+                cost += endCost(right, length);
+            if (cost < best[i] - 1e-9)
+                best[i] = cost, from[i] = j;
+        }
+    }
+    std::vector<double> joints;
+    for (size_t i = n - 1;; i = from[i])
+    {
+        joints.push_back(at[i]);
+        if (i == 0)
+            break;
+    }
+    std::reverse(joints.begin(), joints.end());
+    return joints;
+}
+
+// The pieces of a running bond: the joints of every second course lie half
+// a module over, so that the first course and every second one start with
+// a half brick (and the course under the openings' heads with a whole one); a course a hole
+// reaches into is interrupted over the hole's width, and its pieces are cut
+// where a stretch ends. Each course's joints lap those of the courses below
+// and above by 0.4 of the course height and never less than 45 mm: laid
+// from the bottom against the course below and the fixed joints of the
+// course above (a lintel's ends, a toothed wall's crossing), then each
+// course laid again against both its neighbours as they now lie, until no
+// course changes. In laying order.
+std::vector<THole> BondPieces(const TBrickFill& fill)
+{
+    constexpr double eps = 1e-9;
+    const double lap = std::max(0.4 * fill.CourseHeight, 0.045);
+    const double shortest = std::min(0.125, fill.Module / 2);
+    const double spread = std::max(0.0, (fill.Module - shortest - lap) / 2);
+    const int courses = std::max(fill.Courses, 0);
+    // per course: its stretches' joints, and its joints along the wall
+    // (the fixed ones with them)
+    std::vector<std::vector<std::vector<double>>> rows(courses);
+    std::vector<std::vector<TBondJoint>> joints(courses), fixed(courses);
+    // a crossing narrower than a brick but too wide for one to lap both its
+    // edges is spanned, in the courses over and under it, by one brick laid
+    // first, centred; the rest of those courses is laid around it
+    std::vector<std::vector<THole>> holes(courses, fill.Holes);
+    std::vector<THole> spanning;
+    auto inCourse = [&](const THole& h, int c)
+    {
+        const double y0 = fill.Bottom + c * fill.CourseHeight;
+        return c >= 0 && c < courses && h.Y0 < y0 + fill.CourseHeight - 1e-6 && h.Y1 > y0 + 1e-6;
+    };
+    for (int c = 0; c < courses; ++c)
+    {
+        const double y0 = fill.Bottom + c * fill.CourseHeight;
+        fixed[c] = FixedJoints(fill, y0, y0 + fill.CourseHeight, lap);
+        for (const THole& h : fill.Crossings)
+        {
+            const double width = h.X1 - h.X0, reach = (fill.Module - width) / 2;
+            if (width >= fill.Module || width + 2 * lap <= fill.Module || inCourse(h, c) ||
+                !(inCourse(h, c - 1) || inCourse(h, c + 1)) || h.X0 - reach < 0 || h.X1 + reach > fill.Length)
+                continue;
+            const THole piece{h.X0 - reach, y0, h.X1 + reach, y0 + fill.CourseHeight};
+            if (std::any_of(spanning.begin(), spanning.end(), [&](const THole& p)
+                            { return p.Y0 == piece.Y0 && std::abs(p.X0 - piece.X0) < 1e-9; }))
+                continue;
+            spanning.push_back(piece);
+            holes[c].push_back(piece);
+            fixed[c].push_back({piece.X0, lap});
+            fixed[c].push_back({piece.X1, lap});
+        }
+        std::sort(fixed[c].begin(), fixed[c].end());
+    }
+    // a shared end takes the long piece in the courses whose own bond
+    // (whole bricks from the wall's start) gives a long one there, so that
+    // a stretch keeps its whole bricks where it can
+    auto side = [&](int c, double x, bool left) -> TStretchSide
+    {
+        if (x < eps ? fill.Start.Slanted : x > fill.Length - eps ? fill.End.Slanted : false)
+            return {TStretchEnd::Slanted, false};
+        // the edge of a tooth the courses above and below span with one
+        // brick asks no more than that brick's lap of the piece beside it
+        for (const TBondJoint& f : fixed[c])
+            if (x > eps && x < fill.Length - eps && std::abs(f.X - x) < eps)
+                return {f.Lap < lap - eps ? TStretchEnd::Slanted : TStretchEnd::Joint, false};
+        // beside an opening (or a part) the course under its head takes the
+        // long piece, the brick that carries a lintel laid whole; the
+        // courses below it alternate
+        const double y0 = fill.Bottom + c * fill.CourseHeight;
+        for (const THole& h : fill.Holes)
+            if ((left ? std::abs(h.X1 - x) : std::abs(h.X0 - x)) < eps && h.Y0 < y0 + eps &&
+                h.Y1 > y0 + fill.CourseHeight - eps && h.Y1 - h.Y0 > fill.CourseHeight + eps)
+            {
+                const long under = std::lround((h.Y1 - fill.Bottom) / fill.CourseHeight) - 1;
+                return {TStretchEnd::Shared, (under - c) % 2 == 0};
+            }
+        // elsewhere the piece the courses without offset take there decides:
+        // long or short in those, the other in the courses between them
+        double piece = std::fmod(left ? fill.Origin - x : x - fill.Origin, fill.Module);
+        c += 1;
+        if (piece < 0)
+            piece += fill.Module;
+        if (piece < eps)
+            piece = fill.Module;
+        const bool longInEven = piece > shortest + spread + lap / 2;
+        return {TStretchEnd::Shared, c % 2 ? !longInEven : longInEven};
+    };
+    auto lay = [&](int c, const std::vector<TBondJoint>& keep)
     {
         const double y0 = fill.Bottom + c * fill.CourseHeight, y1 = y0 + fill.CourseHeight;
-        const double offset = c % 2 ? fill.Module / 2 : 0.0;
-        for (auto [a, b] : FreeStretches(fill.Length, y0, y1, fill.Holes))
+        const double offset = fill.Origin + (c % 2 ? 0.0 : fill.Module / 2);
+        std::vector<std::vector<double>> row;
+        std::vector<TBondJoint> at = fixed[c];
+        for (auto [a, b] : FreeStretches(fill.Length, y0, y1, holes[c]))
         {
-            // the stretch's ends and the joints of the bond between them; a
-            // stretch no longer than a brick takes one brick cut to it
-            std::vector<double> at{a};
-            for (double k = std::floor((a - offset + eps) / fill.Module) + 1;
-                 b - a > fill.Module + eps && offset + k * fill.Module < b - eps; ++k)
-                at.push_back(offset + k * fill.Module);
-            at.push_back(b);
-            // no sliver at a hole or an end: the last two pieces share
-            // what is left instead
-            const size_t n = at.size();
-            if (n >= 3 && at[1] - at[0] < minPiece)
-                at[1] = (at[0] + at[2]) / 2;
-            if (n >= 3 && at[n - 1] - at[n - 2] < minPiece)
-                at[n - 2] = (at[n - 3] + at[n - 1]) / 2;
-            for (size_t i = 0; i + 1 < n; ++i)
-                pieces.push_back({at[i], y0, at[i + 1], y1});
+            row.push_back(StretchJoints(a, b, fill.Module, offset, lap, keep, side(c, a, true), side(c, b, false)));
+            for (size_t i = 1; i + 1 < row.back().size(); ++i)
+                at.push_back({row.back()[i], lap});
         }
+        std::sort(at.begin(), at.end());
+        const bool changed = row != rows[c];
+        rows[c] = std::move(row);
+        joints[c] = std::move(at);
+        return changed;
+    };
+    auto merged = [&](int below, int above, bool aboveWhole)
+    {
+        std::vector<TBondJoint> keep;
+        if (below >= 0 && below < courses)
+            keep = joints[below];
+        if (above >= 0 && above < courses)
+            keep.insert(keep.end(), (aboveWhole ? joints : fixed)[above].begin(),
+                        (aboveWhole ? joints : fixed)[above].end());
+        std::sort(keep.begin(), keep.end());
+        return keep;
+    };
+    // the pairs of joints of consecutive courses that do not lap
+    auto unlapped = [&]
+    {
+        int n = 0;
+        for (int c = 0; c + 1 < courses; ++c)
+            for (const TBondJoint& a : joints[c])
+                for (const TBondJoint& b : joints[c + 1])
+                    n += std::abs(a.X - b.X) < std::min(a.Lap, b.Lap) - 1e-4;
+        return n;
+    };
+    // laid from one side, then again in sweeps up and down until no course
+    // changes; where joints still do not lap, laid once more from the other
+    // side, and the better kept
+    auto layFrom = [&](bool up)
+    {
+        for (int k = 0; k < courses; ++k)
+        {
+            const int c = up ? k : courses - 1 - k;
+            lay(c, up ? merged(c - 1, c + 1, false) : merged(c + 1, c - 1, false));
+        }
+        for (int pass = 0; pass < 12; ++pass)
+        {
+            bool changed = false;
+            for (int k = 0; k < courses; ++k)
+            {
+                const int c = (pass % 2 == 0) == up ? k : courses - 1 - k;
+                changed = lay(c, merged(c - 1, c + 1, true)) || changed;
+            }
+            if (!changed)
+                break;
+        }
+        return unlapped();
+    };
+    if (layFrom(true) > 0)
+    {
+        auto keptRows = rows;
+        auto keptJoints = joints;
+        const int before = unlapped();
+        for (auto& r : rows)
+            r.clear();
+        if (layFrom(false) >= before)
+        {
+            rows = std::move(keptRows);
+            joints = std::move(keptJoints);
+        }
+    }
+    std::vector<THole> pieces;
+    for (int c = 0; c < courses; ++c)
+    {
+        const double y0 = fill.Bottom + c * fill.CourseHeight, y1 = y0 + fill.CourseHeight;
+        const size_t first = pieces.size();
+        for (const std::vector<double>& at : rows[c])
+            for (size_t i = 0; i + 1 < at.size(); ++i)
+                pieces.push_back({at[i], y0, at[i + 1], y1});
+        for (const THole& p : spanning)
+            if (std::abs(p.Y0 - y0) < 1e-9)
+                pieces.push_back(p);
+        std::sort(pieces.begin() + static_cast<std::ptrdiff_t>(first), pieces.end(),
+                  [](const THole& p, const THole& q) { return p.X0 < q.X0; });
     }
     return pieces;
 }
 
 // Lays the bond's pieces as bricks; stops after limit bricks (negative: no
-// limit); answers the bricks laid, in laying order.
+// limit); answers the bricks laid, in laying order. A piece cut on a
+// slanted end is no brick of its length: each of its shapes (where it lies
+// on the slant) is labelled apart, "G1", "G2", ... in laying order, so that
+// a cut list grouping the wall's bricks by label counts every one.
 std::vector<TsgmBrick*> LayBricks(TWall& wall, const TBrickFill& fill, int limit)
 {
+    constexpr double eps = 1e-6;
+    auto tenths = [](double v) { return std::lround(v * 1e4); };
+    std::map<std::array<long, 4>, int> shapes;
     std::vector<TsgmBrick*> laid;
     for (const THole& piece : BondPieces(fill))
     {
         if (limit >= 0 && static_cast<int>(laid.size()) >= limit)
             break;
-        laid.push_back(AddBrick(wall, fill, piece.X0, piece.Y0, piece.X1, piece.Y1));
+        TsgmBrick* brick = AddBrick(wall, fill, piece.X0, piece.Y0, piece.X1, piece.Y1);
+        const bool start = fill.Start.Slanted && piece.X0 < fill.Start.X1 - eps;
+        const bool end = fill.End.Slanted && piece.X1 > fill.End.X0 + eps;
+        if (start || end)
+        {
+            const std::array<long, 4> shape{start ? tenths(piece.X0 - fill.Start.X0) : -1,
+                                            start ? tenths(piece.X1 - fill.Start.X0) : -1,
+                                            end ? tenths(fill.End.X1 - piece.X0) : -1,
+                                            end ? tenths(fill.End.X1 - piece.X1) : -1};
+            const int number = shapes.emplace(shape, static_cast<int>(shapes.size()) + 1).first->second;
+            brick->Label = "G" + std::to_string(number);
+        }
+        laid.push_back(brick);
     }
     return laid;
 }
@@ -612,6 +955,41 @@ void SlantedEnds(TWall& wall, TSlantedEnd& start, TSlantedEnd& end)
         end = TSlantedEnd{true, std::min(hi[0], hi[1]), std::max(hi[0], hi[1]), hi[0], 0.0, hi[1], -t};
 }
 
+// The brick module of a house wall: 36,5 cm bricks are laid with their
+// short side along the wall.
+double HouseModule(double thickness)
+{
+    return thickness > 0.3 ? 0.25 : 0.5;
+}
+
+// Where the wall's bond grid starts along it: where the brick lies that
+// spans a wall toothed into it (one narrower than a brick), in the courses
+// that run through, so that the courses keep their whole bricks up to it on
+// either side and lap its edges; else where a toothed corner at its start
+// ends, else at its start. Openings and parts are placed on this grid.
+double BondOrigin(TWall& wall, double module)
+{
+    const double lap = std::max(0.4 * TSampleFacts::CourseHeight, 0.045);
+    for (const THole& h : YieldedCrossings(wall))
+    {
+        const double width = h.X1 - h.X0;
+        // at the wall's end the wall runs into the other or stops at it
+        if (h.Y1 <= TSampleFacts::LevellingHeight + 1e-6 || width >= module || width + 2 * lap <= module ||
+            h.X0 < 1e-6 || h.X1 > wall.GetShell()->GetLength() - 1e-6)
+            continue;
+        const long tooth = std::lround((h.Y0 - TSampleFacts::LevellingHeight) / TSampleFacts::CourseHeight);
+        // the courses that run through it take no offset when odd
+        const double through = (tooth + 1) % 2 ? 0.0 : module / 2;
+        double origin = std::fmod(h.X0 - (module - width) / 2 - through, module);
+        return origin < 0 ? origin + module : origin;
+    }
+    // else where the corner a wall toothed into its start takes from it ends
+    for (const THole& h : YieldedCrossings(wall))
+        if (h.Y1 > TSampleFacts::LevellingHeight + 1e-6 && h.X0 < 1e-6 && h.X1 < wall.GetShell()->GetLength())
+            return std::fmod(h.X1, module);
+    return 0.0;
+}
+
 // The fill of a wall as joined: its length, its courses over the levelling
 // course, its holes and the crossings it leaves to toothed walls, its ends.
 TBrickFill FillOf(TWall& wall, double thickness, double height, double module,
@@ -625,9 +1003,10 @@ TBrickFill FillOf(TWall& wall, double thickness, double height, double module,
     fill.Thickness = thickness;
     fill.MaterialKey = BrickKey(thickness);
     fill.Holes = holes;
-    for (const THole& h : YieldedCrossings(wall))
-        fill.Holes.push_back(h);
+    fill.Crossings = YieldedCrossings(wall);
+    fill.Holes.insert(fill.Holes.end(), fill.Crossings.begin(), fill.Crossings.end());
     SlantedEnds(wall, fill.Start, fill.End);
+    fill.Origin = BondOrigin(wall, module);
     return fill;
 }
 
@@ -647,8 +1026,7 @@ std::vector<TsgmBrick*> FillWall(TWall& wall, const TBrickFill& fill, double hei
 std::vector<TsgmBrick*> FillHouseWall(TWall& wall, const TWallPlan& plan, double height,
                                       const std::vector<THole>& holes)
 {
-    return FillWall(wall, FillOf(wall, plan.Thickness, height, plan.Thickness > 0.3 ? 0.25 : 0.5, holes),
-                    height, -1);
+    return FillWall(wall, FillOf(wall, plan.Thickness, height, HouseModule(plan.Thickness), holes), height, -1);
 }
 
 // The longest module whose bond over the wall's courses has room for count
@@ -1260,18 +1638,24 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
                 const int index = static_cast<int>(walls.size());
                 TWall* wall = placed[static_cast<size_t>(index)];
                 std::vector<THole> holes;
-                for (const TOpeningPlan& o : openings)
+                const double origin = BondOrigin(*wall, HouseModule(p.Thickness));
+                for (TOpeningPlan o : openings)
                 {
                     if (o.Wall != index)
                         continue;
                     const bool shutter = shutterLeft && !o.Door;
                     shutterLeft = shutterLeft && !shutter;
+                    o.X0 += origin;
                     for (const THole& h : AddOpening(*wall, o, p.Thickness, shutter))
                         holes.push_back(h);
                 }
-                for (const TPartPlan& part : parts)
+                for (TPartPlan part : parts)
                     if (part.Wall == index)
+                    {
+                        part.X0 += origin;
+                        part.X1 += origin;
                         holes.push_back(AddPart(*wall, part, p.Thickness));
+                    }
                 std::vector<TsgmBrick*> bricks = FillHouseWall(*wall, p, height, holes);
                 if (index == 0)
                     MarkBearingBricks(bricks, holes.front());
@@ -1659,9 +2043,10 @@ void FillSampleWall(TWall& wall, const std::vector<TSampleOpening>& openings, do
 {
     const TWallPlan plan{"", 0, 0, 0, 0, wall.GetShell()->GetThickness()};
     std::vector<THole> holes;
+    const double origin = BondOrigin(wall, HouseModule(plan.Thickness));
     for (const TSampleOpening& o : openings)
-        for (const THole& h :
-             AddOpening(wall, TOpeningPlan{0, o.X0, o.Width, o.Door, o.Label.c_str()}, plan.Thickness, false))
+        for (const THole& h : AddOpening(
+                 wall, TOpeningPlan{0, o.X0 + origin, o.Width, o.Door, o.Label.c_str()}, plan.Thickness, false))
             holes.push_back(h);
     FillHouseWall(wall, plan, height, holes);
 }

@@ -33,15 +33,16 @@ constexpr TToothedWall kWalls[] = {
     {"W4", 0, 8, 0, 0, 0.365},  {"W5", 4, 0, 4, 8, 0.175},   {"W6", 0, 4.5, 10, 4.5, 0.175},
 };
 
-// Clear of the toothing at the walls' ends and where the inner walls meet.
+// Clear of the toothing at the walls' ends and where the inner walls meet,
+// on the bond's half-brick grid.
 struct TToothedOpening
 {
     int Wall;
     TSampleOpening Opening;
 };
 const TToothedOpening kOpenings[] = {
-    {0, {1.26, 1.26, false, "F1"}}, {0, {6.51, 1.51, false, "F2"}}, {1, {5.26, 1.01, false, "F3"}},
-    {2, {1.76, 1.26, false, "F4"}}, {4, {1.51, 0.885, true, "T1"}}, {5, {6.01, 0.885, true, "T2"}},
+    {0, {1.25, 1.25, false, "F1"}}, {0, {6.5, 1.5, false, "F2"}},   {1, {5.25, 1.0, false, "F3"}},
+    {2, {1.75, 1.25, false, "F4"}}, {4, {1.5, 1.0, true, "T1"}},   {5, {6.0, 1.0, true, "T2"}},
 };
 
 // The joints the floor made, toothed: the corners alternately in the first
