@@ -1307,7 +1307,7 @@ TEST_F(SamplesTest, HouseCarriesAClipboardStoreBesideItsModel)
         EXPECT_EQ(wallGroup.Name, TSampleFacts::ClipWallGroupName);
         EXPECT_EQ(wallGroup.ViewKey, "~.Elevation");
         EXPECT_FALSE(wallGroup.FlipY);
-        EXPECT_DOUBLE_EQ(wallGroup.BasePoint.X, 2.26);
+        EXPECT_DOUBLE_EQ(wallGroup.BasePoint.X, 2.25);
         EXPECT_DOUBLE_EQ(wallGroup.BasePoint.Y, TSampleFacts::SillHeight);
         ASSERT_EQ(wallGroup.Objects.Count(), TSampleFacts::ClipWallGroupObjects);
         // the copies match the window and lintel still standing in W2
