@@ -675,6 +675,8 @@ const TMasonryCase kMasonryCases[] = {
     {"house", "house", SampleOf(TSampleKind::House)},
     {"toothed", "toothed", SampleOf(TSampleKind::Toothed)},
     {"scaled", "scaled --walls 4 --bricks-per-wall 60", SampleOf(TSampleKind::Scaled, 4, 60)},
+    // walls long enough for the window in either thickness
+    {"scaled-windows", "scaled --walls 4 --bricks-per-wall 200", SampleOf(TSampleKind::Scaled, 4, 200)},
 };
 
 // A check over a floor: its faults, answering what it looked at.
@@ -697,14 +699,13 @@ const TCheckCase kChecks[] = {
 // the house leaves the square where W8 ends short of W4 empty (and W28 of
 // W24); its courses and the toothed floor's stack their head joints at
 // ends, pockets and jambs; the house labels the bricks its mitres cut on the
-// slant like whole ones; the scaled floor, which promises an exact count of
-// bricks a wall, leaves its course beside the lintel empty. The other checks
-// hold the samples to them; the DISABLED_ tests run these.
+// slant like whole ones. The other checks hold the samples to them; the
+// DISABLED_ tests run these.
 bool StillOpen(const std::string& sample, const std::string& check)
 {
     static const std::set<std::pair<std::string, std::string>> open = {
-        {"house", "fill"},        {"house viewer", "fill"}, {"scaled", "fill"},  {"house", "bond"},
-        {"house viewer", "bond"}, {"toothed", "bond"},      {"house", "labels"}, {"house viewer", "labels"},
+        {"house", "fill"},   {"house viewer", "fill"}, {"house", "bond"},          {"house viewer", "bond"},
+        {"toothed", "bond"}, {"house", "labels"},      {"house viewer", "labels"},
     };
     return open.count({sample, check}) > 0;
 }
