@@ -737,6 +737,8 @@ const TMasonryCase kMasonryCases[] = {
     {"house", "house", SampleOf(TSampleKind::House)},
     {"toothed", "toothed", SampleOf(TSampleKind::Toothed)},
     {"scaled", "scaled --walls 4 --bricks-per-wall 60", SampleOf(TSampleKind::Scaled, 4, 60)},
+    // walls long enough for the window in either thickness
+    {"scaled-windows", "scaled --walls 4 --bricks-per-wall 200", SampleOf(TSampleKind::Scaled, 4, 200)},
 };
 
 // A check over a floor: its faults, answering what it looked at.
@@ -757,15 +759,13 @@ const TCheckCase kChecks[] = {
 
 // What the samples do not hold yet, each a fault of the samples still open:
 // the house leaves the square where W8 ends short of W4 empty (and W28 of
-// W24); the scaled floor, which promises an exact count of bricks a wall,
-// leaves its course beside the lintel empty. The other checks hold the
-// samples to them; the DISABLED_ tests run these.
+// W24). The other checks hold the samples to them; the DISABLED_ tests run
+// these.
 bool StillOpen(const std::string& sample, const std::string& check)
 {
     static const std::set<std::pair<std::string, std::string>> open = {
         {"house", "fill"},
         {"house viewer", "fill"},
-        {"scaled", "fill"},
     };
     return open.count({sample, check}) > 0;
 }

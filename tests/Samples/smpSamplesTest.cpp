@@ -1406,6 +1406,14 @@ TEST_F(SamplesTest, ViewerHouseCarriesItsAdditionalData)
     ExpectStreamIsClosed(raw, Decoded(written));
 }
 
+// The length of a brick of the scaled sample along its wall, in mm, as the
+// house lays them: 36,5 cm bricks with their short side along the wall.
+long ScaledModule(TWall& wall)
+{
+    const long thickness = Mm(wall.GetShell()->GetThickness());
+    return thickness == 365 ? 250 : thickness == 175 ? 500 : 0;
+}
+
 TEST_F(SamplesTest, ScaledSampleHoldsTheAskedWallsAndBricks)
 {
     struct Case
@@ -1436,13 +1444,27 @@ TEST_F(SamplesTest, ScaledSampleHoldsTheAskedWallsAndBricks)
         for (TWall* w : read)
         {
             EXPECT_EQ(w->GetLayers().Count(), TSampleFacts::LayersFor(w->GetShell()->GetHeight()));
-            ASSERT_EQ(Roles<TsgmOpening>(*w).size(), 1u);
-            ASSERT_EQ(Roles<TsgmLintel>(*w).size(), 1u);
-            const TsgmOpening* window = Roles<TsgmOpening>(*w)[0];
-            const TsgmLintel* lintel = Roles<TsgmLintel>(*w)[0];
-            EXPECT_EQ(Mm(lintel->Bottom()), Mm(window->Top())) << "the lintel sits on the window";
-            EXPECT_LT(Mm(lintel->Left()), Mm(window->Left()));
-            EXPECT_GT(Mm(lintel->Right()), Mm(window->Right()));
+            // the wall as joined: its elevation
+            TgeoBoundingBox2D elevation;
+            elevation.IncludePolygon(w->GetShell()->ElevationOutline());
+            const double length = elevation.GetWidth();
+            // a wall has its window where it reaches half a brick past the
+            // lintel; without bricks, every wall has it
+            const long lintelEnd = Mm(TSampleFacts::ScaledWindowAt + TSampleFacts::ScaledWindowWidth +
+                                      TSampleFacts::LintelBearing);
+            const bool windowed = c.Bricks <= 0 || Mm(length) >= lintelEnd + ScaledModule(*w) / 2;
+            ASSERT_EQ(Roles<TsgmOpening>(*w).size(), windowed ? 1u : 0u) << "a wall " << length << " m long";
+            ASSERT_EQ(Roles<TsgmLintel>(*w).size(), windowed ? 1u : 0u);
+            std::vector<const TsgmRole*> holes;
+            if (windowed)
+            {
+                const TsgmOpening* window = Roles<TsgmOpening>(*w)[0];
+                const TsgmLintel* lintel = Roles<TsgmLintel>(*w)[0];
+                EXPECT_EQ(Mm(lintel->Bottom()), Mm(window->Top())) << "the lintel sits on the window";
+                EXPECT_LT(Mm(lintel->Left()), Mm(window->Left()));
+                EXPECT_GT(Mm(lintel->Right()), Mm(window->Right()));
+                holes = {window, lintel};
+            }
             if (c.Bricks > 0)
             {
                 std::set<std::string> bands;
@@ -1452,19 +1474,24 @@ TEST_F(SamplesTest, ScaledSampleHoldsTheAskedWallsAndBricks)
                     bands.insert(layer->Label);
                 EXPECT_EQ(bands, (std::set<std::string>{"Ausgleich", "Ringbalken"}));
             }
+            // as many bricks as asked, or the next count whole bricks make:
+            // lengthening a wall by half a brick adds a brick to every
+            // other course, at most one to every course
             auto bricks = Roles<TsgmBrick>(*w);
-            ASSERT_EQ(static_cast<int>(bricks.size()), c.Bricks);
-            // the wall as joined: its elevation
-            TgeoBoundingBox2D elevation;
-            elevation.IncludePolygon(w->GetShell()->ElevationOutline());
-            const double length = elevation.GetWidth();
+            const int courseCount = TSampleFacts::CoursesFor(TSampleFacts::ScaledWallHeight);
+            if (c.Bricks <= 0)
+                ASSERT_TRUE(bricks.empty());
+            else
+            {
+                ASSERT_GE(static_cast<int>(bricks.size()), c.Bricks);
+                ASSERT_LT(static_cast<int>(bricks.size()), c.Bricks + courseCount);
+            }
             auto courses = ExpectBond(*w, bricks, length);
             for (TsgmBrick* b : bricks)
             {
                 EXPECT_LE(Mm(b->Top()), Mm(TSampleFacts::ScaledWallHeight))
                     << "the bricks stay inside the wall";
-                for (const TsgmRole* hole :
-                     {static_cast<const TsgmRole*>(window), static_cast<const TsgmRole*>(lintel)})
+                for (const TsgmRole* hole : holes)
                 {
                     const bool apart = b->Right() <= hole->Left() + 1e-6 ||
                                        b->Left() >= hole->Right() - 1e-6 ||
@@ -1473,17 +1500,98 @@ TEST_F(SamplesTest, ScaledSampleHoldsTheAskedWallsAndBricks)
                         << "a brick in the window or its lintel at x=" << b->Left() << ", y=" << b->Bottom();
                 }
             }
-            // every course but the last one laid runs the whole length
-            if (courses.size() > 1)
+            // every course is laid, each from one end of the wall to the other
+            if (c.Bricks > 0)
             {
-                for (auto it = courses.begin(); std::next(it) != courses.end(); ++it)
-                    EXPECT_EQ(it->second.back().second, Mm(length));
+                EXPECT_EQ(static_cast<int>(courses.size()), courseCount);
+                for (const auto& [bottom, row] : courses)
+                {
+                    EXPECT_EQ(row.front().first, 0) << "the course at " << bottom;
+                    EXPECT_EQ(row.back().second, Mm(length)) << "the course at " << bottom;
+                }
             }
         }
         if (walls)
         {
             EXPECT_EQ(read.back()->Ident(), "W" + std::to_string(walls));
         }
+    }
+}
+
+// The scaled sample's bricks are the house's: none longer than a brick of
+// its wall, each whole
+// but the first and last of a stretch (at the wall's ends, beside the
+// window and its lintel), the stretches of a course parted by nothing but
+// the window or its lintel. Every wall, along a row, turned up from its end
+// or left alone at the end of an odd count, holds the bricks asked, or the
+// fewest above that whole and half bricks make a wall of.
+TEST_F(SamplesTest, ScaledSampleLaysWholeBricksAsManyAsAsked)
+{
+    for (int asked : {9, 40, 200, 2000})
+    {
+        SCOPED_TRACE(std::to_string(asked) + " bricks");
+        TSampleOptions options;
+        options.Kind = TSampleKind::Scaled;
+        options.Walls = 3;
+        options.BricksPerWall = asked;
+        std::unique_ptr<TModel> model = BuildSampleModel(options);
+        const std::vector<TWall*> walls = Children<TWall>(*Children<TFloor>(*Children<TSite>(*model)[0])[0]);
+        ASSERT_EQ(walls.size(), 3u);
+        bool windowed = false;
+        for (TWall* w : walls)
+        {
+            SCOPED_TRACE(w->Ident());
+            const long module = ScaledModule(*w);
+            ASSERT_GT(module, 0) << "a wall of an unplanned thickness";
+            const std::vector<TsgmBrick*> bricks = Roles<TsgmBrick>(*w);
+            // whole and half bricks lengthen a wall by a brick in every
+            // other course at a time: at least as many as asked, fewer than
+            // a course more than that
+            const int courseCount = TSampleFacts::CoursesFor(TSampleFacts::ScaledWallHeight);
+            EXPECT_GE(static_cast<int>(bricks.size()), asked);
+            EXPECT_LT(static_cast<int>(bricks.size()), asked + courseCount);
+            std::map<long, std::vector<std::pair<long, long>>> courses;
+            for (TsgmBrick* b : bricks)
+            {
+                EXPECT_LE(Mm(b->GetWidth()), module) << "a brick at x=" << b->Left() << ", y=" << b->Bottom();
+                courses[Mm(b->Bottom())].emplace_back(Mm(b->Left()), Mm(b->Right()));
+            }
+            std::vector<TsgmSolid*> holes;
+            for (TsgmOpening* o : Roles<TsgmOpening>(*w))
+                holes.push_back(o);
+            for (TsgmLintel* l : Roles<TsgmLintel>(*w))
+                holes.push_back(l);
+            windowed = windowed || !holes.empty();
+            // the hole that parts the course at bottom from left to right
+            auto parts = [&](long bottom, long left, long right)
+            {
+                return std::any_of(holes.begin(), holes.end(),
+                                   [&](TsgmSolid* h)
+                                   {
+                                       return Mm(h->Bottom()) <= bottom && Mm(h->Top()) > bottom &&
+                                              Mm(h->Left()) == left && Mm(h->Right()) == right;
+                                   });
+            };
+            for (auto& [bottom, row] : courses)
+            {
+                std::sort(row.begin(), row.end());
+                for (size_t i = 1; i < row.size(); ++i)
+                    if (row[i].first != row[i - 1].second)
+                    {
+                        EXPECT_TRUE(parts(bottom, row[i - 1].second, row[i].first))
+                            << "a gap from " << row[i - 1].second << " to " << row[i].first
+                            << " in the course at " << bottom;
+                    }
+                for (size_t i = 1; i + 1 < row.size(); ++i)
+                    if (row[i - 1].second == row[i].first && row[i].second == row[i + 1].first)
+                    {
+                        EXPECT_EQ(row[i].second - row[i].first, module)
+                            << "a cut brick inside the course at " << bottom << ", x=" << row[i].first;
+                    }
+            }
+        }
+        EXPECT_EQ(windowed, asked >= 200) << "the walls of 200 bricks and more have their window, shorter "
+                                             "ones are too short for it";
     }
 }
 

@@ -2,6 +2,9 @@
 // Writes a sample plan file built through the model's classes. Exit 0 when
 // written; otherwise one "error: ..." line and exit 1.
 
+// Each wall of the scaled sample holds M bricks, or, where no wall of whole
+// bricks holds just M, the fewest above M that one holds.
+
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
 #include "Persistence/spFilers.h"
@@ -20,9 +23,12 @@ int main(int argc, char** argv)
     std::string out, error;
     if (!ParseSampleArguments(args, options, out, error))
     {
-        std::fprintf(stderr, "error: %s\nusage: sy-makesample house [--viewer] OUT\n"
-                             "       sy-makesample toothed [--viewer] OUT\n"
-                             "       sy-makesample scaled --walls N [--bricks-per-wall M] [--blocks K] OUT\n",
+        std::fprintf(stderr,
+                     "error: %s\nusage: sy-makesample house [--viewer] OUT\n"
+                     "       sy-makesample toothed [--viewer] OUT\n"
+                     "       sy-makesample scaled --walls N [--bricks-per-wall M] [--blocks K] OUT\n"
+                     "         (each wall holds M bricks, or where no wall of whole bricks holds\n"
+                     "         just M, the fewest above M that one holds)\n",
                      error.c_str());
         return 1;
     }

@@ -460,8 +460,11 @@ void AddBand(TWall& wall, const TBrickFill& fill, double y0, double y1, bool lev
 struct TBondJoint
 {
     double X, Lap;
+    // the courses above and below run on beyond it to either side (not so
+    // at a lintel's end, under which the jamb's courses stop)
+    bool Through = true;
     bool operator<(const TBondJoint& o) const { return X < o.X; }
-    bool operator==(const TBondJoint& o) const { return X == o.X && Lap == o.Lap; }
+    bool operator==(const TBondJoint& o) const { return X == o.X && Lap == o.Lap && Through == o.Through; }
 };
 
 // The head joints a course keeps to: where masonry goes on beyond the end
@@ -498,7 +501,7 @@ std::vector<TBondJoint> FixedJoints(const TBrickFill& fill, double y0, double y1
                                  : lap;
         for (double x : {h.X0, h.X1})
             if (x > eps && x < fill.Length - eps)
-                joints.push_back({x, reach});
+                joints.push_back({x, reach, crossing});
         // and no joint over the crossing itself
         if (reach < lap)
             joints.push_back({(h.X0 + h.X1) / 2, width / 2 + reach - 1e-4});
@@ -691,7 +694,7 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
         // brick asks no more than that brick's lap of the piece beside it
         for (const TBondJoint& f : fixed[c])
             if (x > eps && x < fill.Length - eps && std::abs(f.X - x) < eps)
-                return {f.Lap < lap - eps ? TStretchEnd::Slanted : TStretchEnd::Joint, false};
+                return {f.Lap < lap - eps || !f.Through ? TStretchEnd::Slanted : TStretchEnd::Joint, false};
         // beside an opening (or a part) the course under its head takes the
         // long piece, the brick that carries a lintel laid whole; the
         // courses below it alternate
@@ -955,13 +958,6 @@ void SlantedEnds(TWall& wall, TSlantedEnd& start, TSlantedEnd& end)
         end = TSlantedEnd{true, std::min(hi[0], hi[1]), std::max(hi[0], hi[1]), hi[0], 0.0, hi[1], -t};
 }
 
-// The brick module of a house wall: 36,5 cm bricks are laid with their
-// short side along the wall.
-double HouseModule(double thickness)
-{
-    return thickness > 0.3 ? 0.25 : 0.5;
-}
-
 // Where the wall's bond grid starts along it: where the brick lies that
 // spans a wall toothed into it (one narrower than a brick), in the courses
 // that run through, so that the courses keep their whole bricks up to it on
@@ -1022,23 +1018,18 @@ std::vector<TsgmBrick*> FillWall(TWall& wall, const TBrickFill& fill, double hei
     return bricks;
 }
 
-// A house wall: 36,5 cm bricks are laid with their short side along the wall.
+// The length of a brick along its wall, as the house lays it: 36,5 cm
+// bricks with their short side along the wall.
+double ModuleOf(double thickness)
+{
+    return thickness > 0.3 ? 0.25 : 0.5;
+}
+
+// A house wall.
 std::vector<TsgmBrick*> FillHouseWall(TWall& wall, const TWallPlan& plan, double height,
                                       const std::vector<THole>& holes)
 {
-    return FillWall(wall, FillOf(wall, plan.Thickness, height, HouseModule(plan.Thickness), holes), height, -1);
-}
-
-// The longest module whose bond over the wall's courses has room for count
-// bricks.
-double ModuleFor(TBrickFill fill, int count)
-{
-    for (int perCourse = std::max(1, (count + fill.Courses - 1) / fill.Courses);; ++perCourse)
-    {
-        fill.Module = fill.Length / perCourse;
-        if (static_cast<int>(BondPieces(fill).size()) >= count || fill.Module < 1e-3)
-            return fill.Module;
-    }
+    return FillWall(wall, FillOf(wall, plan.Thickness, height, ModuleOf(plan.Thickness), holes), height, -1);
 }
 
 // A chain dimension under the owner over the polygons, its line through
@@ -1557,20 +1548,168 @@ void AddHousePlans(TSite& site, TFloor& ground)
     site.GetChildren().Add(sitePlan.release());
 }
 
-// Blocks over the rows of the scaled sample: one over every row, and every
-// fifth one with a block nested over the row's walls along it.
-void AddScaledBlocks(TgrpGroupTable& table, TFloor& floor, int count)
+// The scaled sample's walls: a wall along the row (36,5 cm) with one turned
+// up from its end (17,5 cm) in a corner, and the last wall of an odd count
+// alone. Each is as long as the bond of whole bricks, in the house's module
+// for its thickness, holds the bricks asked of it.
+enum TScaledRole
+{
+    srAlong,
+    srUp,
+    srAlone
+};
+
+// A wall of the scaled sample as a probe of it lays it: its fill as joined
+// (with the window and its lintel, and without), and what its joint adds to
+// its length.
+struct TScaledProbe
+{
+    TBrickFill Windowed, Plain;
+    double Joined = 0;
+    double LintelEnd = 0;
+};
+
+// The window of the scaled sample's walls, where the wall is long enough.
+TOpeningPlan ScaledWindow()
+{
+    return TOpeningPlan{0, TSampleFacts::ScaledWindowAt, TSampleFacts::ScaledWindowWidth, false, "F1"};
+}
+
+// The probe walls' ends and the window where the sample puts them, on a
+// floor of a model of their own that joins them as the sample's floor does.
+std::vector<TScaledProbe> ProbeScaledWalls()
+{
+    auto model = wCreate<TModel>();
+    auto site = wCreate<TSite>();
+    TSite& s = *site;
+    model->GetChildren().Add(site.release());
+    TFloor* floor = AddFloor(s, "EG");
+    const double length = TSampleFacts::ScaledWallLength, far = 2 * length;
+    const TWallPlan plans[] = {
+        {"W1", 0, 0, length, 0, 0.365},
+        {"W2", length, 0, length, length, 0.175},
+        {"W3", 0, far, length, far, 0.365},
+    };
+    std::vector<TWall*> walls;
+    for (const TWallPlan& plan : plans)
+        walls.push_back(AddWall(*floor, plan, TSampleFacts::ScaledWallHeight));
+    std::vector<TScaledProbe> probes;
+    for (size_t i = 0; i < walls.size(); ++i)
+    {
+        TWall& wall = *walls[i];
+        const double thickness = plans[i].Thickness, module = ModuleOf(thickness);
+        const std::vector<THole> holes = AddOpening(wall, ScaledWindow(), thickness, false);
+        TScaledProbe probe;
+        for (const THole& h : holes)
+            probe.LintelEnd = std::max(probe.LintelEnd, h.X1);
+        probe.Windowed = FillOf(wall, thickness, TSampleFacts::ScaledWallHeight, module, holes);
+        probe.Plain = FillOf(wall, thickness, TSampleFacts::ScaledWallHeight, module, {});
+        probe.Joined = probe.Plain.Length - length;
+        probes.push_back(std::move(probe));
+    }
+    return probes;
+}
+
+// The fill of the wall as long as that once joined: its end, and what
+// reaches it, moves along.
+TBrickFill Stretched(TBrickFill fill, double length)
+{
+    constexpr double eps = 1e-6;
+    const double by = length - fill.Length;
+    for (THole& h : fill.Holes)
+        if (h.X1 > fill.Length - eps)
+        {
+            h.X1 += by;
+            if (h.X0 > 0)
+                h.X0 += by;
+        }
+    if (fill.End.Slanted)
+    {
+        fill.End.X0 += by;
+        fill.End.X1 += by;
+        fill.End.Ax += by;
+        fill.End.Bx += by;
+    }
+    fill.Length = length;
+    return fill;
+}
+
+// The joined length, no shorter than shortest, at which the fill's bond
+// holds count bricks; where no length holds that many, the next count a
+// length holds (the bond grows a brick in every other course at each half
+// module, up to one brick a course). Of the lengths that hold as many, the
+// longest, so that the courses end on a whole or half brick. Lengths in
+// steps of 5 mm, found by halving: a long wall is counted some forty
+// times, not once a step.
+double JoinedLengthFor(const TBrickFill& fill, int count, double shortest)
+{
+    // on the bond's half-brick grid, so that its courses end on a whole or
+    // a half brick
+    const double step = fill.Module / 2;
+    auto bricksAt = [&](long k) { return static_cast<int>(BondPieces(Stretched(fill, k * step)).size()); };
+    // the first step at which the bricks reach at least, and the first at
+    // which they pass, the count: between two steps that do not and do
+    auto firstAbove = [&](long lo, int bricks)
+    {
+        if (bricksAt(lo) > bricks)
+            return lo;
+        long hi = lo + 1;
+        for (long span = 1; bricksAt(hi) <= bricks; span *= 2)
+            lo = hi, hi += span;
+        while (hi - lo > 1)
+        {
+            const long mid = lo + (hi - lo) / 2;
+            (bricksAt(mid) > bricks ? hi : lo) = mid;
+        }
+        return hi;
+    };
+    const long first = std::max(1L, std::lround(std::ceil(shortest / step - 1e-9)));
+    const long reaches = firstAbove(first, count - 1);
+    return (firstAbove(reaches, bricksAt(reaches)) - 1) * step;
+}
+
+// The scaled sample's wall in its role: its length along the floor and
+// whether it keeps its window. Without bricks, the walls keep their length
+// and window.
+struct TScaledWall
+{
+    double Length = TSampleFacts::ScaledWallLength;
+    double Thickness = 0;
+    bool Window = true;
+};
+
+TScaledWall ScaledWall(const TScaledProbe& probe, int bricks)
+{
+    TScaledWall wall;
+    wall.Thickness = probe.Plain.Thickness;
+    if (bricks <= 0)
+        return wall;
+    // the window needs the lintel to bear on the wall at both ends and half
+    // a brick of the course beside the lintel beyond it
+    const double shortest = probe.LintelEnd + probe.Windowed.Module / 2;
+    wall.Window = bricks >= static_cast<int>(BondPieces(Stretched(probe.Windowed, shortest)).size());
+    const TBrickFill& shape = wall.Window ? probe.Windowed : probe.Plain;
+    const double joined = JoinedLengthFor(shape, bricks, wall.Window ? shortest : 0.0);
+    wall.Length = joined - probe.Joined;
+    return wall;
+}
+
+// Blocks over the rows of the scaled sample, its corners that far apart
+// along and across the rows: one over every row, and every fifth one with a
+// block nested over the row's walls along it.
+void AddScaledBlocks(TgrpGroupTable& table, TFloor& floor, int count, double pitchX, double pitchY)
 {
     int made = 0;
+    const double width = 5 * pitchX;
     std::vector<std::pair<TblockPolygon*, TblockPolygon*>> pairs;
     for (int i = 0; made < count; ++i)
     {
-        const double y0 = i * 6.0 - 1.0;
-        TblockPolygon* outer = AddBlock(floor, -1, y0, 31, y0 + 6.0,
+        const double y0 = i * pitchY - 1.0;
+        TblockPolygon* outer = AddBlock(floor, -1, y0, width + 1, y0 + pitchY,
                                         BlockGroup(table, "Block " + std::to_string(++made)), bgAutomatic);
         TblockPolygon* inner = nullptr;
         if (made < count && i % 4 == 0)
-            inner = AddBlock(floor, -0.5, y0 + 0.5, 30.5, y0 + 2.5,
+            inner = AddBlock(floor, -0.5, y0 + 0.5, width + 0.5, y0 + 2.5,
                              BlockGroup(table, "Block " + std::to_string(++made)), bgAutomatic);
         pairs.emplace_back(outer, inner);
     }
@@ -1638,7 +1777,7 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
                 const int index = static_cast<int>(walls.size());
                 TWall* wall = placed[static_cast<size_t>(index)];
                 std::vector<THole> holes;
-                const double origin = BondOrigin(*wall, HouseModule(p.Thickness));
+                const double origin = BondOrigin(*wall, ModuleOf(p.Thickness));
                 for (TOpeningPlan o : openings)
                 {
                     if (o.Wall != index)
@@ -1751,37 +1890,48 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
     else
     {
         TFloor* floor = AddFloor(*s, "EG");
-        // rows of five corners, 6 m apart either way: a wall along the row
-        // and one turned up from its end, alternately thick and thin; all
-        // walls first, so that the floor joins each corner before the
-        // courses are laid on the joined walls
+        // rows of five corners, a metre apart either way: a wall along the
+        // row and one turned up from its end, each as long as its bricks
+        // need; all walls first, so that the floor joins each corner before
+        // the courses are laid on the joined walls
+        TScaledWall scaled[3];
+        if (options.Walls > 0)
+        {
+            const std::vector<TScaledProbe> probes = ProbeScaledWalls();
+            for (int r : {srAlong, srUp, srAlone})
+                scaled[r] = ScaledWall(probes[static_cast<size_t>(r)], options.BricksPerWall);
+        }
+        const double pitchX = std::max(scaled[srAlong].Length, scaled[srAlone].Length) + 1.0;
+        const double pitchY = scaled[srUp].Length + 1.0;
         std::vector<TWall*> walls;
+        std::vector<const TScaledWall*> roles;
         for (int i = 0; i < options.Walls; ++i)
         {
             const std::string ident = std::string("W").append(std::to_string(i + 1));
-            const double x = ((i % 10) / 2) * 6.0, y = (i / 10) * 6.0;
-            const double length = TSampleFacts::ScaledWallLength;
+            const double x = ((i % 10) / 2) * pitchX, y = (i / 10) * pitchY;
+            const TScaledWall& wall = scaled[i % 2 ? srUp : i + 1 < options.Walls ? srAlong : srAlone];
+            const double along = i % 2 ? scaled[srAlong].Length : wall.Length;
             const TWallPlan plan =
-                i % 2 ? TWallPlan{ident.c_str(), x + length, y, x + length, y + length, 0.175}
-                      : TWallPlan{ident.c_str(), x, y, x + length, y, 0.365};
+                i % 2 ? TWallPlan{ident.c_str(), x + along, y, x + along, y + wall.Length, wall.Thickness}
+                      : TWallPlan{ident.c_str(), x, y, x + wall.Length, y, wall.Thickness};
             walls.push_back(AddWall(*floor, plan, TSampleFacts::ScaledWallHeight));
+            roles.push_back(&wall);
         }
-        for (TWall* wall : walls)
+        for (size_t i = 0; i < walls.size(); ++i)
         {
-            // a window with its lintel in every wall
-            const double thickness = wall->GetShell()->GetThickness();
-            const TOpeningPlan window{0, TSampleFacts::ScaledWindowAt, TSampleFacts::ScaledWindowWidth, false,
-                                      "F1"};
-            const std::vector<THole> holes = AddOpening(*wall, window, thickness, false);
+            TWall& wall = *walls[i];
+            const double thickness = roles[i]->Thickness;
+            const std::vector<THole> holes =
+                roles[i]->Window ? AddOpening(wall, ScaledWindow(), thickness, false) : std::vector<THole>{};
             if (options.BricksPerWall <= 0)
                 continue;
-            TBrickFill fill = FillOf(*wall, thickness, TSampleFacts::ScaledWallHeight, 0.25, holes);
-            fill.Module = ModuleFor(fill, options.BricksPerWall);
-            FillWall(*wall, fill, TSampleFacts::ScaledWallHeight, options.BricksPerWall);
+            FillWall(wall,
+                     FillOf(wall, thickness, TSampleFacts::ScaledWallHeight, ModuleOf(thickness), holes),
+                     TSampleFacts::ScaledWallHeight, -1);
         }
         if (auto* groups = dynamic_cast<TgrpGroupTable*>(model->GetGroupTable());
             groups && options.Blocks > 0)
-            AddScaledBlocks(*groups, *floor, options.Blocks);
+            AddScaledBlocks(*groups, *floor, options.Blocks, pitchX, pitchY);
     }
     return model;
 }
@@ -2043,7 +2193,7 @@ void FillSampleWall(TWall& wall, const std::vector<TSampleOpening>& openings, do
 {
     const TWallPlan plan{"", 0, 0, 0, 0, wall.GetShell()->GetThickness()};
     std::vector<THole> holes;
-    const double origin = BondOrigin(wall, HouseModule(plan.Thickness));
+    const double origin = BondOrigin(wall, ModuleOf(plan.Thickness));
     for (const TSampleOpening& o : openings)
         for (const THole& h : AddOpening(
                  wall, TOpeningPlan{0, o.X0 + origin, o.Width, o.Door, o.Label.c_str()}, plan.Thickness, false))

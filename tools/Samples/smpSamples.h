@@ -35,7 +35,7 @@ struct TSampleOptions
     // additional data.
     bool Viewer = false;
     int Walls = 100;       // scaled only
-    int BricksPerWall = 0; // scaled only: automatic bricks in each wall
+    int BricksPerWall = 0; // scaled only: automatic bricks in each wall (see ScaledWallLength)
     int Blocks = 0;        // scaled only: blocks over the rows (one in five nested)
 };
 
@@ -171,13 +171,21 @@ struct TSampleFacts
     static constexpr const char* BearingKind = "Sturzauflager";
     // Two bricks of the first wall of each floor form a combination.
     static constexpr int CombinationsPerFloor = 1;
-    // The scaled sample: corners of two walls (along a row and turned up
-    // from its end), each wall with a window and its lintel, a levelling
-    // course, the courses of bricks and a top band like the house's.
+    // The scaled sample: corners of two walls (along a row, 36,5 cm, and
+    // turned up from its end, 17,5 cm), a levelling course, the courses of
+    // bricks and a top band like the house's. Its bricks are the house's,
+    // whole but at the wall's ends and beside the window, every course laid
+    // full: each wall is as long as its bond needs to hold the bricks asked
+    // of it, or, where no length holds just that many, the fewest above
+    // that a length holds. Every wall that reaches half a brick past the window's lintel
+    // has the window; without bricks, the walls are ScaledWallLength long
+    // and have it. The lintel ends on joints of the course beside it, a
+    // lap from those of the course below, and no brick beside the window
+    // is cut shorter than an eighth of a metre.
     static constexpr double ScaledWallLength = 5.0;
     static constexpr double ScaledWallHeight = 2.5;
-    static constexpr double ScaledWindowAt = 1.76;
-    static constexpr double ScaledWindowWidth = 1.01;
+    static constexpr double ScaledWindowAt = 1.5;
+    static constexpr double ScaledWindowWidth = 1.5;
 };
 
 // The model of a sample, as the stream writes it; the session must live.
