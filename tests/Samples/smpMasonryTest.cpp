@@ -694,8 +694,7 @@ const TCheckCase kChecks[] = {
 };
 
 // What the samples do not hold yet, each a fault of the samples still open:
-// the house leaves the square where W8 ends short of W4 empty (and W28 of
-// W24); its courses and the toothed floor's stack their head joints at
+// the house's courses and the toothed floor's stack their head joints at
 // ends, pockets and jambs; the house labels the bricks its mitres cut on the
 // slant like whole ones; the scaled floor, which promises an exact count of
 // bricks a wall, leaves its course beside the lintel empty. The other checks
@@ -703,8 +702,8 @@ const TCheckCase kChecks[] = {
 bool StillOpen(const std::string& sample, const std::string& check)
 {
     static const std::set<std::pair<std::string, std::string>> open = {
-        {"house", "fill"},        {"house viewer", "fill"}, {"scaled", "fill"},  {"house", "bond"},
-        {"house viewer", "bond"}, {"toothed", "bond"},      {"house", "labels"}, {"house viewer", "labels"},
+        {"scaled", "fill"},  {"house", "bond"},   {"house viewer", "bond"},
+        {"toothed", "bond"}, {"house", "labels"}, {"house viewer", "labels"},
     };
     return open.count({sample, check}) > 0;
 }
