@@ -45,12 +45,11 @@ WALL_SELECTIONS = {"Verlegepläne", "Schnittlisten"}
 UPRIGHT = {"Verlegeplan", "Verlegepläne"}
 UPRIGHT_ONCE = {"Deckblatt"}
 
-# Texts that stand on one another by design: the wall numbers of the plan
-# strip stand where the walls store them, and in the plan of W8 the
-# numbers of W3 and W4 were stored on the same spot.
-ALLOWED_OVERLAPS = {
-    "W8": {("W3", "W4")},
-}
+# Texts that may stand on one another, by wall plan: none. The wall numbers
+# of a plan strip stand where the walls store them, and the samples store
+# them apart (in the plan of W8, the numbers of W3 and W4 at the inner corner
+# of the L).
+ALLOWED_OVERLAPS = {}
 
 
 # Prints whose drawing fits its sheet at the scale: the floor plans at 1:100

@@ -3,11 +3,19 @@
 #include "Plans/prtFloorPlans.h"
 #include "Plans/prtWallPlans.h"
 
+#include "Calculation/cmbWallCombinations.h"
+#include "Geometry2D/geoBoundingBox2D.h"
+#include "Geometry2D/geoLine2D.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoTransform2D.h"
 #include "Model/modFloor.h"
 #include "Model/modFrames.h"
 #include "Model/modSite.h"
 #include "Printing/prtFloorLegend.h"
 #include "v2d/v2dLines.h"
+#include "v2d/v2dPolygons.h"
+
+#include <cmath>
 
 namespace sy
 {
@@ -124,6 +132,66 @@ TEST_F(FloorPlans, TheLegendDrawsItsThreeSymbolsWithTheirTexts)
     EXPECT_EQ(Joined(Texts(legend)), "Türöffnung\nFensteröffnung\nAnsichtsrichtung\n");
     EXPECT_GT(legend.GetFrame().GetWidth(), 1.2);
     EXPECT_GT(legend.GetFrame().GetHeight(), 2.0 - 1.6);
+}
+
+// A floor plan draws the building: every line it draws ends within the
+// extent the print fits to the sheet, where a ray or a straight line would
+// run on across the sheet past the house; and the leader a wall combination
+// draws between its walls' numbers runs by the corner of the walls, where a
+// planner puts their numbers, not across the rooms.
+TEST_F(FloorPlans, TheFloorPlanDrawsTheBuildingAndLeadsShortlyToItsWallNumbers)
+{
+    // the longest leader a planner draws between two walls' numbers
+    constexpr double kLongestLeader = 2.0;
+    struct TCase
+    {
+        const char* Floor;
+        size_t Leaders;
+    };
+    const TCase cases[] = {{"EG", 1}, {"OG", 0}};
+    for (plnTest::THouse* house : {&TPlansEnvironment::Plan, &TPlansEnvironment::Viewer})
+        for (const TCase& c : cases)
+        {
+            SCOPED_TRACE(std::string(house == &TPlansEnvironment::Plan ? "plan file " : "viewer file ") +
+                         c.Floor);
+            TFloor& floor = Floor(*house, c.Floor);
+            std::unique_ptr<TprtDocument> document = LayOutFloor(floor, true);
+            ASSERT_EQ(document->GetPages().Count(), 1);
+            TprtView* model = document->GetPages().GetPage(0)->FindView("Model");
+            ASSERT_NE(model, nullptr);
+            // the drawing in floor coordinates, measured as the print fits it
+            Tv2dViewManager& vm = model->GetViewManager();
+            vm.UntransformAll();
+            if (TgeoTransform2D* t = vm.GetTransform())
+                t->SetIdentity();
+            std::unique_ptr<TgeoBoundingBox2D> extent = vm.GetBoundsAtScale(10000);
+            ASSERT_TRUE(extent && extent->IsValid());
+            for (Tv2dLine* line : ObjectsOf<Tv2dLine>(vm))
+                EXPECT_TRUE(line->Line->HasEndPoint() && extent->ContainsLine(*line->Line, 1e-6))
+                    << "a line from (" << line->Line->P1.X << ", " << line->Line->P1.Y << ") through ("
+                    << line->Line->P2.X << ", " << line->Line->P2.Y << ") runs past the drawing";
+
+            size_t leaders = 0;
+            for (TwObject* child : floor.GetChildren().Items())
+            {
+                auto* combination = dynamic_cast<TcmbWallCombination*>(child);
+                if (!combination)
+                    continue;
+                for (Tv2dPolyline* line :
+                     test::DisplayObjectsOf<Tv2dPolyline>(vm, combination, test::TDisplayPart::Shown))
+                {
+                    if (line->Closed)
+                        continue; // the combination's outline
+                    ++leaders;
+                    double length = 0;
+                    for (int i = 1; i < line->Points->GetCount(); ++i)
+                        length += std::hypot(line->Points->GetPoint(i)->X - line->Points->GetPoint(i - 1)->X,
+                                             line->Points->GetPoint(i)->Y - line->Points->GetPoint(i - 1)->Y);
+                    EXPECT_LE(length, kLongestLeader) << combination->GetWallNames();
+                }
+            }
+            EXPECT_EQ(leaders, c.Leaders);
+        }
 }
 
 // The option frame's controls as its logic sets them.

@@ -94,10 +94,7 @@ std::map<std::string, int> PrintedPieces(const std::string& text)
     return pieces;
 }
 
-// Still open: the house labels the bricks its mitres cut on the slant like
-// the whole bricks of their length, so the lists of W3 to W6 and W24 to W26
-// count fewer pieces than their walls cut.
-TEST(CutListCounts, DISABLED_EveryWallsPrintedCutListCountsTheBricksItsWallCuts)
+TEST(CutListCounts, EveryWallsPrintedCutListCountsTheBricksItsWallCuts)
 {
     char pattern[] = "/tmp/sy-cutcounts-XXXXXX";
     const std::string dir = mkdtemp(pattern);

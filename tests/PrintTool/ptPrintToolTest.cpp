@@ -491,9 +491,10 @@ TEST_F(PrintTool, TheWallNumbersOfThePartialFloorPlansStandApart)
                         overlaps.push_back(a.Text + "/" + b.Text);
                 }
     }
-    // W3 and W4 both end in W8's end corner: their stubs in W8's partial plan
-    // are a few centimetres long, and no position along them parts the two
-    EXPECT_EQ(overlaps, (std::vector<std::string>{"W3/W4"}));
+    // W3 and W4 both end at W8's end, in the inner corner of the L: W3's
+    // stub in W8's partial plan reaches past W4's, and its number stands at
+    // its far end
+    EXPECT_TRUE(overlaps.empty()) << ::testing::PrintToString(overlaps);
 }
 
 // The floor plan at a fixed scale too small for its frame was left at the

@@ -757,20 +757,7 @@ const TCheckCase kChecks[] = {
      [](TFloor& f, TFloorCuts& c, TFindings& x) { return static_cast<long>(LabelFaults(f, c, x)); }},
 };
 
-// What the samples do not hold yet, each a fault of the samples still open:
-// the house leaves the square where W8 ends short of W4 empty (and W28 of
-// W24). The other checks hold the samples to them; the DISABLED_ tests run
-// these.
-bool StillOpen(const std::string& sample, const std::string& check)
-{
-    static const std::set<std::pair<std::string, std::string>> open = {
-        {"house", "fill"},
-        {"house viewer", "fill"},
-    };
-    return open.count({sample, check}) > 0;
-}
-
-void ExpectMasonry(TModel& model, const std::string& sample, bool open = false)
+void ExpectMasonry(TModel& model, const std::string& sample)
 {
     const std::vector<TFloor*> floors = FloorsOf(model);
     ASSERT_FALSE(floors.empty());
@@ -779,8 +766,6 @@ void ExpectMasonry(TModel& model, const std::string& sample, bool open = false)
         cuts.push_back(std::make_unique<TFloorCuts>(*floor));
     for (const TCheckCase& check : kChecks)
     {
-        if (StillOpen(sample, check.Name) != open)
-            continue;
         TFindings findings;
         long looked = 0;
         for (size_t f = 0; f < floors.size(); ++f)
@@ -794,31 +779,21 @@ void ExpectMasonry(TModel& model, const std::string& sample, bool open = false)
 
 // The samples as built: each floor filled course by course, in bond, on a
 // levelling course laid whole, its bricks labelled apart.
-void ExpectBuiltSamplesAreMasonry(bool open)
+TEST(SampleMasonry, BuiltSamplesAreMasonryAMasonCanBuild)
 {
     for (const TMasonryCase& c : kMasonryCases)
     {
         SCOPED_TRACE(c.Name);
         std::unique_ptr<TModel> model = BuildSampleModel(c.Options);
         ASSERT_TRUE(model);
-        ExpectMasonry(*model, c.Name, open);
+        ExpectMasonry(*model, c.Name);
     }
-}
-
-TEST(SampleMasonry, BuiltSamplesAreMasonryAMasonCanBuild)
-{
-    ExpectBuiltSamplesAreMasonry(false);
-}
-
-TEST(SampleMasonry, DISABLED_BuiltSamplesStillOpen)
-{
-    ExpectBuiltSamplesAreMasonry(true);
 }
 
 // The files as the program opens them, the joints made again from the
 // walls: the viewer house too, and the plain house whose bricks must keep
 // their cuts apart without the viewer's data.
-void ExpectOpenedSampleFilesAreMasonry(bool open)
+TEST(SampleMasonry, OpenedSampleFilesAreMasonryAMasonCanBuild)
 {
     const std::string dir = "/tmp/sy-masonry-" + std::to_string(getpid());
     std::filesystem::create_directories(dir);
@@ -840,20 +815,10 @@ void ExpectOpenedSampleFilesAreMasonry(bool open)
         TDocument* document = TSYApp::Instance().OpenFile(file, model);
         ASSERT_NE(document, nullptr);
         ASSERT_NE(model, nullptr);
-        ExpectMasonry(*model, c.Name, open);
+        ExpectMasonry(*model, c.Name);
         TSYApp::Instance().RemoveDocument(document);
     }
     std::filesystem::remove_all(dir);
-}
-
-TEST(SampleMasonry, OpenedSampleFilesAreMasonryAMasonCanBuild)
-{
-    ExpectOpenedSampleFilesAreMasonry(false);
-}
-
-TEST(SampleMasonry, DISABLED_OpenedSampleFilesStillOpen)
-{
-    ExpectOpenedSampleFilesAreMasonry(true);
 }
 
 } // namespace

@@ -1706,12 +1706,18 @@ TEST_F(SamplesTest, HouseDrawingFiguresReadBackAndAreDumped)
     ASSERT_NE(ground, nullptr);
     std::vector<TmodLine2D*> lines = Children<TmodLine2D>(*ground);
     ASSERT_EQ(static_cast<int>(lines.size()), TDrawingFigureFacts::Lines);
-    EXPECT_EQ(lines[0]->GetKind(), TmodLine2D::lkSegment);
     EXPECT_EQ(lines[0]->EndArrow, TDrawingFigureFacts::ArrowName);
     EXPECT_DOUBLE_EQ(lines[0]->GetLine().P2.X, 12.5);
-    EXPECT_EQ(lines[1]->GetKind(), TmodLine2D::lkRay);
     EXPECT_EQ(lines[1]->StartArrow, TDrawingFigureFacts::ArrowName);
     EXPECT_EQ(lines[1]->EndArrow, "");
+    // each line ends in the open corner of the L: none runs on past the
+    // house across the sheet
+    for (TmodLine2D* line : lines)
+    {
+        EXPECT_EQ(line->GetKind(), TmodLine2D::lkSegment);
+        for (const TgeoPoint2D& p : {line->GetLine().P1, line->GetLine().P2})
+            EXPECT_TRUE(p.X > 8 && p.X < 14 && p.Y > 6 && p.Y < 12) << p.X << ", " << p.Y;
+    }
     auto polylines = Children<TmodPolyline2D>(*ground);
     ASSERT_EQ(polylines.size(), 1u);
     EXPECT_EQ(polylines[0]->GetVertexCount(), TDrawingFigureFacts::PolylineVertices);

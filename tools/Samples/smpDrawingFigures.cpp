@@ -39,15 +39,15 @@ template <class T> T* AddTo(TFloor& floor)
 void AddDrawingFigures(TFloor& floor)
 {
     // in the open corner of the L (8 to 14, 6 to 12), so that the plan
-    // keeps its extent
+    // keeps its extent; each ends there: a ray or a straight line would run
+    // across the sheet, past the drawing of the house
     TmodLine2D* segment = AddTo<TmodLine2D>(floor);
     segment->GetLine().SetCoords(8.5, 11, 12.5, 11);
     segment->StartArrow = TDrawingFigureFacts::ArrowName;
     segment->EndArrow = TDrawingFigureFacts::ArrowName;
-    TmodLine2D* ray = AddTo<TmodLine2D>(floor);
-    ray->GetLine().SetCoords(8.5, 10.5, 9.5, 10);
-    ray->SetKind(TmodLine2D::lkRay);
-    ray->StartArrow = TDrawingFigureFacts::ArrowName;
+    TmodLine2D* pointer = AddTo<TmodLine2D>(floor);
+    pointer->GetLine().SetCoords(8.5, 10.5, 9.5, 10);
+    pointer->StartArrow = TDrawingFigureFacts::ArrowName;
 
     AddTo<TmodPoint2D>(floor)->GetPoint().SetXY(13, 11);
     TmodPolyline2D* polyline = AddTo<TmodPolyline2D>(floor);

@@ -12,7 +12,7 @@ class TFloor;
 
 struct TDrawingFigureFacts
 {
-    // a segment with an arrow at each end and a ray with its start arrow
+    // two segments, one with an arrow at each end, one with its start arrow
     static constexpr int Lines = 2;
     static constexpr const char* ArrowName = "Standard";
     // one each of point, polyline, circle, arc, dimension line, angle

@@ -156,17 +156,21 @@ constexpr TPartPlan kUpperParts[] = {
 // An L-shaped house of 14 m x 12 m: the outline in outer walls of 36.5 cm,
 // laid counter-clockwise so that their thickness lies outside, the rooms
 // parted by inner walls of 17.5 cm. The upper floor lacks the last inner
-// wall of the ground floor.
+// wall of the ground floor. The inner wall between the wings (W8, W28)
+// lines up with the inner face of W3 and meets W4 at the inner corner of
+// the L, where W4 begins on the line of W8's north face: W8 runs on to W4's
+// outer face, since stopping at its inner face would leave the square
+// before W4's foot open, a notch in the room's wall.
 constexpr TWallPlan kGroundFloor[] = {
-    {"W1", 0, 0, 14, 0, 0.365},  {"W2", 14, 0, 14, 6, 0.365}, {"W3", 14, 6, 8, 6, 0.365},
-    {"W4", 8, 6, 8, 12, 0.365},  {"W5", 8, 12, 0, 12, 0.365}, {"W6", 0, 12, 0, 0, 0.365},
-    {"W7", 5, 0, 5, 6, 0.175},   {"W8", 0, 6, 8, 6, 0.175},   {"W9", 10, 0, 10, 6, 0.175},
-    {"W10", 5, 6, 5, 12, 0.175}, {"W11", 0, 9, 5, 9, 0.175},  {"W12", 9, 2, 14, 2, 0.175},
+    {"W1", 0, 0, 14, 0, 0.365},  {"W2", 14, 0, 14, 6, 0.365},   {"W3", 14, 6, 8, 6, 0.365},
+    {"W4", 8, 6, 8, 12, 0.365},  {"W5", 8, 12, 0, 12, 0.365},   {"W6", 0, 12, 0, 0, 0.365},
+    {"W7", 5, 0, 5, 6, 0.175},   {"W8", 0, 6, 8.365, 6, 0.175}, {"W9", 10, 0, 10, 6, 0.175},
+    {"W10", 5, 6, 5, 12, 0.175}, {"W11", 0, 9, 5, 9, 0.175},    {"W12", 9, 2, 14, 2, 0.175},
 };
 constexpr TWallPlan kUpperFloor[] = {
-    {"W21", 0, 0, 14, 0, 0.365}, {"W22", 14, 0, 14, 6, 0.365}, {"W23", 14, 6, 8, 6, 0.365},
-    {"W24", 8, 6, 8, 12, 0.365}, {"W25", 8, 12, 0, 12, 0.365}, {"W26", 0, 12, 0, 0, 0.365},
-    {"W27", 5, 0, 5, 6, 0.175},  {"W28", 0, 6, 8, 6, 0.175},   {"W29", 10, 0, 10, 6, 0.175},
+    {"W21", 0, 0, 14, 0, 0.365}, {"W22", 14, 0, 14, 6, 0.365},   {"W23", 14, 6, 8, 6, 0.365},
+    {"W24", 8, 6, 8, 12, 0.365}, {"W25", 8, 12, 0, 12, 0.365},   {"W26", 0, 12, 0, 0, 0.365},
+    {"W27", 5, 0, 5, 6, 0.175},  {"W28", 0, 6, 8.365, 6, 0.175}, {"W29", 10, 0, 10, 6, 0.175},
     {"W30", 5, 6, 5, 12, 0.175}, {"W31", 0, 9, 5, 9, 0.175},
 };
 
@@ -187,12 +191,14 @@ const char* LevellingKey(double thickness)
 // Where a wall's number sits along it in the partial floor plans, its own
 // and its neighbours'. The middle, unless another wall meets it there or a
 // neighbour's stub ends where this one's does: a planner moves such numbers
-// apart by hand.
+// apart by hand. (In the plan of W8 the stubs of W3 and W4 end together at
+// the inner corner of the L; W3's reaches farther, so its number goes to
+// its far end.)
 double ElevationNumberPosition(const std::string& ident)
 {
     static const std::map<std::string, double> moved = {
-        {"W2", 0.65},  {"W6", 0.35}, {"W7", 0.2},  {"W8", 0.2},  {"W10", 0.3},
-        {"W26", 0.35}, {"W27", 0.2}, {"W28", 0.2}, {"W30", 0.8},
+        {"W2", 0.65}, {"W3", 0.2},   {"W6", 0.35}, {"W7", 0.2},  {"W8", 0.2},
+        {"W10", 0.3}, {"W26", 0.35}, {"W27", 0.2}, {"W28", 0.2}, {"W30", 0.8},
     };
     const auto it = moved.find(ident);
     return it == moved.end() ? 0.5 : it->second;
@@ -1161,6 +1167,11 @@ void AddCalculationData(TFloor& floor, const std::vector<TWall*>& walls)
     auto corner = wCreate<TcmbWallCombination>();
     corner->Walls().Add(walls[0]);
     corner->Walls().Add(walls[1]);
+    // the floor plan joins the two walls' numbers by a leader: a planner
+    // puts them by the corner the walls share (W1's at its east end, W2's at
+    // its south end), so that the leader stays short
+    walls[0]->FloorNumberPosition = 0.9;
+    walls[1]->FloorNumberPosition = 0.2;
     corner->Outline().AppendLoop(rect(9, -0.9, 14.9, 4));
     auto crane = std::make_unique<TcmbCrane>();
     crane->BoomLine().SetCoords(17, -3, 14.2, -0.2);
@@ -1346,13 +1357,14 @@ std::unique_ptr<TgeoPolygon2D> OuterWallBand()
 
 // The ground floor's inner walls of the west wing: those the wings' blocks
 // leave (W7, W8, W10); it holds the room block round W11, which therefore
-// keeps its wall, and leaves the east wing's walls to its block.
+// keeps its wall, and leaves the east wing's walls to its block. With W8,
+// which runs on to W4's outer face, it reaches past W4's inner face.
 std::unique_ptr<TgeoPolygon2D> GroundInnerWalls()
 {
     // clang-format off
     return PolygonOf({{-0.05, -0.05}, {4.95, -0.05}, {4.95, -0.4}, {5.225, -0.4}, {5.225, -0.05},
-                      {8.05, -0.05}, {8.05, 12.05}, {5.4, 12.05}, {5.4, 12.5}, {-0.5, 12.5}, {-0.5, 8.5},
-                      {-0.05, 8.5}});
+                      {8.05, -0.05}, {8.05, 5.775}, {8.4, 5.775}, {8.4, 6.05}, {8.05, 6.05}, {8.05, 12.05},
+                      {5.4, 12.05}, {5.4, 12.5}, {-0.5, 12.5}, {-0.5, 8.5}, {-0.05, 8.5}});
     // clang-format on
 }
 
