@@ -574,16 +574,28 @@ void TprtBrickPainter::Paint(TprtCutBrickView& view)
         }
     }
     DrawFaces(view);
+    for (auto& bounds : fAngleBounds)
+        bounds = TgeoBoundingBox2D::Create();
     AddAngleDims(view);
     AddSlantDims(view);
     fLateral.Clear();
     fLid.Clear();
     CollectLateralDims();
     CollectLidDims();
+    // the chains go round a view's angle dimensions too, so that no text
+    // of theirs stands on an angle's
+    auto around = [&](const TgeoBoundingBox2D& box, const TgeoBoundingBox2D& angles)
+    {
+        auto r = TgeoBoundingBox2D::Create();
+        r->IncludeBox(box);
+        if (angles.IsValid())
+            r->IncludeBox(angles);
+        return r;
+    };
     if (lateral.Box.IsValid())
-        fLateral.Layout(view, lateral.Box);
+        fLateral.Layout(view, *around(lateral.Box, *fAngleBounds[0]));
     if (lid.Box.IsValid())
-        fLid.Layout(view, lid.Box);
+        fLid.Layout(view, *around(lid.Box, *fAngleBounds[1]));
     fLid.Draw(view);
     fLateral.Draw(view);
 }
@@ -682,6 +694,8 @@ void TprtBrickPainter::AddAngleDims(TprtCutBrickView& view)
                           at(end, offset.X, offset.Y));
             Tv2dList list;
             dim.BuildObjects(list, kDimCrayon, "", 1, false);
+            for (list.First(); !list.Eof(); list.Next())
+                list.Current()->AddBounds(*fAngleBounds[k], &view.GetCanvas());
             view.AddList(list);
         }
     }

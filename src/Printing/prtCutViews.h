@@ -149,6 +149,9 @@ private:
     bool fCutPosition = false;
     std::unique_ptr<TsgmBrickProjection> fProjection;
     TprtBrickDimensions fLateral, fLid;
+    // what the angle dimensions of the front and the top view take, which
+    // the chains around those views keep clear of
+    std::unique_ptr<TgeoBoundingBox2D> fAngleBounds[2];
 };
 
 // The crayons of cut brick drawings.

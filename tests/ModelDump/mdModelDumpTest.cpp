@@ -402,7 +402,7 @@ TEST_F(ModelDumpTest, TheClipboardStoreOfTheHouseFollowsTheModelTree)
                       "2 TclpObject",
                       "1 TclpFolder name=\xC3\x96"
                       "ffnungen folders=0 groups=1",
-                      "2 TclpWallGroup name=Fenster F4 key=~.Elevation base=2.2600,0.8750 flip=0 objects=2",
+                      "2 TclpWallGroup name=Fenster F4 key=~.Elevation base=2.2500,0.8750 flip=0 objects=2",
                       "3 TclpObject", "3 TclpObject"}));
 
         // the floor group's copy of W11 (outside any model: serial 0): its
@@ -428,8 +428,8 @@ TEST_F(ModelDumpTest, TheClipboardStoreOfTheHouseFollowsTheModelTree)
         for (const std::string& line : Subtree(lines, treeEnd, lines.size() - 1, "TclpWallGroup "))
             if (line.rfind("2 TsgmSegment serial=0 ", 0) == 0)
                 pasted.push_back(line.substr(23));
-        EXPECT_EQ(pasted, (std::vector<std::string>{"role=opening box=2.2600,0.8750,3.5200,2.1250",
-                                                    "role=lintel box=2.1350,2.1250,3.6450,2.3750"}));
+        EXPECT_EQ(pasted, (std::vector<std::string>{"role=opening box=2.2500,0.8750,3.5000,2.1250",
+                                                    "role=lintel box=2.1250,2.1250,3.6250,2.3750"}));
         const std::string w2 = run.Output.substr(0, run.Output.find("\nTclpFolder "));
         for (const std::string& segment : pasted)
             EXPECT_NE(w2.find(segment), std::string::npos) << segment;

@@ -543,7 +543,8 @@ struct TStretchSide
 // the course's own grid (the bond of whole bricks) costs less than one
 // beside it, so that a stretch is laid from whole bricks where it can.
 std::vector<double> StretchJoints(double a, double b, double module, double offset, double lap,
-                                  const std::vector<TBondJoint>& keep, TStretchSide left, TStretchSide right)
+                                  const std::vector<TBondJoint>& keep, TStretchSide left, TStretchSide right,
+                                  const std::vector<std::pair<double, double>>& slivers)
 {
     constexpr double eps = 1e-6, step = 0.01;
     if (b - a <= module + eps)
@@ -583,6 +584,12 @@ std::vector<double> StretchJoints(double a, double b, double module, double offs
         const double k = (x - offset) / module;
         if (std::abs(k - std::round(k)) * module > 1e-6)
             cost += 3;
+        // a joint just short of or past where a slanted end reaches leaves
+        // a piece with a sliver of a face or a small chamfer there, too
+        // short to take its cut's dimensions and angle apart
+        for (auto [lo, hi] : slivers)
+            if (x > lo + eps && x < hi - eps)
+                cost += 300;
         auto it = std::lower_bound(keep.begin(), keep.end(), TBondJoint{x - reach - 1e-4, 0});
         for (; it != keep.end() && it->X < x + reach + 1e-4; ++it)
             if (std::abs(it->X - x) < it->Lap - 1e-4)
@@ -617,7 +624,11 @@ std::vector<double> StretchJoints(double a, double b, double module, double offs
             const bool tight = (j > 0 || left.Kind == TStretchEnd::Joint) &&
                                (i + 1 < n || right.Kind == TStretchEnd::Joint) &&
                                length < std::min(module, 2 * lap) - eps;
-            double cost = best[j] + 10 + (std::abs(length - module) > eps ? 4 : 0) + own + (tight ? 50 : 0);
+            // a piece a few millimetres short of a brick is no cut a mason
+            // makes: a whole brick or a clear cut
+            const bool nearlyWhole = length < module - eps && length > module - 0.01;
+            double cost = best[j] + 10 + (std::abs(length - module) > eps ? 4 : 0) + own + (tight ? 50 : 0) +
+                          (nearlyWhole ? 100 : 0);
             if (j == 0)
                 cost += endCost(left, length);
             if (i + 1 == n)
@@ -689,6 +700,11 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
         }
         std::sort(fixed[c].begin(), fixed[c].end());
     }
+    std::vector<std::pair<double, double>> slivers;
+    if (fill.Start.Slanted)
+        slivers.emplace_back(fill.Start.X1 - shortest, fill.Start.X1 + shortest);
+    if (fill.End.Slanted)
+        slivers.emplace_back(fill.End.X0 - shortest, fill.End.X0 + shortest);
     // a shared end takes the long piece in the courses whose own bond
     // (whole bricks from the wall's start) gives a long one there, so that
     // a stretch keeps its whole bricks where it can
@@ -731,7 +747,8 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
         std::vector<TBondJoint> at = fixed[c];
         for (auto [a, b] : FreeStretches(fill.Length, y0, y1, holes[c]))
         {
-            row.push_back(StretchJoints(a, b, fill.Module, offset, lap, keep, side(c, a, true), side(c, b, false)));
+            row.push_back(
+                StretchJoints(a, b, fill.Module, offset, lap, keep, side(c, a, true), side(c, b, false), slivers));
             for (size_t i = 1; i + 1 < row.back().size(); ++i)
                 at.push_back({row.back()[i], lap});
         }
