@@ -408,7 +408,7 @@ TEST_F(WallPlans, TheMaterialTableShowsTheCutLengthOnlyWhenAskedFor)
             continue;
         // the column's values in the rows' order: the materials first (the
         // levelling course, then W1's bricks, some of them cut), then the
-        // parts by label, metres with two decimals
+        // parts by label, metres with two decimals after a decimal comma
         std::istringstream values(table.substr(column));
         std::string line;
         std::getline(values, line);
@@ -418,14 +418,17 @@ TEST_F(WallPlans, TheMaterialTableShowsTheCutLengthOnlyWhenAskedFor)
         ASSERT_EQ(cuts.size(), 5u) << table;
         for (const std::string& cut : cuts)
         {
-            const size_t dot = cut.find('.');
+            const size_t comma = cut.find(',');
             const bool digits =
                 std::all_of(cut.begin(), cut.end(),
-                            [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); });
-            EXPECT_TRUE(digits && dot != std::string::npos && dot > 0 && cut.size() == dot + 3) << cut << "\n"
-                                                                                                << table;
+                            [](char c) { return c == ',' || std::isdigit(static_cast<unsigned char>(c)); });
+            EXPECT_TRUE(digits && comma != std::string::npos && comma > 0 && cut.size() == comma + 3)
+                << cut << "\n"
+                << table;
         }
-        EXPECT_GT(std::atof(cuts[1].c_str()), 0.0) << table;
+        std::string metres = cuts[1];
+        std::replace(metres.begin(), metres.end(), ',', '.');
+        EXPECT_GT(std::atof(metres.c_str()), 0.0) << table;
     }
     TprtWallPlanConfig::Instance().SetPrintCutLength(false);
 }
