@@ -56,7 +56,7 @@ TEST_F(InterlockedWallsTest, ToothedJointsGiveOutlinesDimensionPolygonsAndMitreL
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.What);
-        Floor->GetChildren().Clear();
+        Floor = MakeFloor();
         TWall* walls[2] = {AddWall(*Floor, "A", 0, 0, 4, 0, 0.3),
                            AddWall(*Floor, "B", c.X0, c.Y0, c.X1, c.Y1, 0.24)};
         TrelWallJoint* joint = OnlyJoint();
