@@ -8,6 +8,8 @@
 #include "Platform/pltMainWindow.h"
 #include "Platform/pltViewerForm.h"
 #include "Platform/pltWidgetCanvas.h"
+#include "Samples/smpSamples.h"
+#include "Users/usrRights.h"
 #include "Viewer/svStartList.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/v2dViewManager.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -26,6 +29,23 @@
 
 namespace sy::test
 {
+
+// The sample house written for a suite's journeys into a folder of its own
+// (the file's), and the folder taken away after them.
+inline void WriteJourneyHouse(const std::string& file)
+{
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    TspFilerHierarchy hierarchy;
+    TSampleSession session(hierarchy);
+    WriteSampleFile(file, TSampleOptions{}, hierarchy);
+    // the start list registers the session's rights again
+    UnregisterUserRights();
+}
+
+inline void RemoveJourneyHouse(const std::string& file)
+{
+    std::filesystem::remove_all(std::filesystem::path(file).parent_path());
+}
 
 // How many pixels of the window's drawing differ from what a whole redraw
 // of the same scene shows: 0 when the drawing shows its scene and nothing

@@ -109,16 +109,8 @@ std::string HouseFile()
 class ToolJourneys : public test::TsvProgramFixture
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        std::filesystem::create_directories(std::filesystem::path(HouseFile()).parent_path());
-        TspFilerHierarchy hierarchy;
-        TSampleSession session(hierarchy);
-        WriteSampleFile(HouseFile(), TSampleOptions{}, hierarchy);
-        // the start list registers the session's rights again
-        UnregisterUserRights();
-    }
-    static void TearDownTestSuite() { std::filesystem::remove_all(std::filesystem::path(HouseFile()).parent_path()); }
+    static void SetUpTestSuite() { test::WriteJourneyHouse(HouseFile()); }
+    static void TearDownTestSuite() { test::RemoveJourneyHouse(HouseFile()); }
 
     void SetUp() override
     {
