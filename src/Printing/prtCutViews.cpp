@@ -574,28 +574,25 @@ void TprtBrickPainter::Paint(TprtCutBrickView& view)
         }
     }
     DrawFaces(view);
-    for (auto& bounds : fAngleBounds)
-        bounds = TgeoBoundingBox2D::Create();
-    AddAngleDims(view);
+    // the chains go round a view's angle dimensions too, so that no text
+    // of theirs stands on an angle's
+    TgeoBoundingBox2D around[2];
+    AddAngleDims(view, around);
     AddSlantDims(view);
     fLateral.Clear();
     fLid.Clear();
     CollectLateralDims();
     CollectLidDims();
-    // the chains go round a view's angle dimensions too, so that no text
-    // of theirs stands on an angle's
-    auto around = [&](const TgeoBoundingBox2D& box, const TgeoBoundingBox2D& angles)
-    {
-        auto r = TgeoBoundingBox2D::Create();
-        r->IncludeBox(box);
-        if (angles.IsValid())
-            r->IncludeBox(angles);
-        return r;
-    };
     if (lateral.Box.IsValid())
-        fLateral.Layout(view, *around(lateral.Box, *fAngleBounds[0]));
+    {
+        around[0].IncludeBox(lateral.Box);
+        fLateral.Layout(view, around[0]);
+    }
     if (lid.Box.IsValid())
-        fLid.Layout(view, *around(lid.Box, *fAngleBounds[1]));
+    {
+        around[1].IncludeBox(lid.Box);
+        fLid.Layout(view, around[1]);
+    }
     fLid.Draw(view);
     fLateral.Draw(view);
 }
@@ -643,7 +640,7 @@ void TprtBrickPainter::DrawFaces(TprtCutBrickView& view)
     }
 }
 
-void TprtBrickPainter::AddAngleDims(TprtCutBrickView& view)
+void TprtBrickPainter::AddAngleDims(TprtCutBrickView& view, TgeoBoundingBox2D (&taken)[2])
 {
     const double d = fOptions ? fOptions->GetAngleDistance() : 0.3;
     const double radius = fOptions ? fOptions->GetAngleRadius() : 0.2;
@@ -695,7 +692,7 @@ void TprtBrickPainter::AddAngleDims(TprtCutBrickView& view)
             Tv2dList list;
             dim.BuildObjects(list, kDimCrayon, "", 1, false);
             for (list.First(); !list.Eof(); list.Next())
-                list.Current()->AddBounds(*fAngleBounds[k], &view.GetCanvas());
+                list.Current()->AddBounds(taken[k], &view.GetCanvas());
             view.AddList(list);
         }
     }

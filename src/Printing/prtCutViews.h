@@ -140,7 +140,9 @@ public:
 
 private:
     void DrawFaces(TprtCutBrickView& view);
-    void AddAngleDims(TprtCutBrickView& view);
+    // Adds the angle dimensions of the front and the top view; answers
+    // what they take in each.
+    void AddAngleDims(TprtCutBrickView& view, TgeoBoundingBox2D (&taken)[2]);
     void AddSlantDims(TprtCutBrickView& view);
 
     const TprtCutListOptions* fOptions;
@@ -149,9 +151,6 @@ private:
     bool fCutPosition = false;
     std::unique_ptr<TsgmBrickProjection> fProjection;
     TprtBrickDimensions fLateral, fLid;
-    // what the angle dimensions of the front and the top view take, which
-    // the chains around those views keep clear of
-    std::unique_ptr<TgeoBoundingBox2D> fAngleBounds[2];
 };
 
 // The crayons of cut brick drawings.

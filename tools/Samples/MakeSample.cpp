@@ -1,9 +1,8 @@
 // sy-makesample house [--viewer] OUT | toothed [--viewer] OUT | scaled --walls N [--bricks-per-wall M] [--blocks K] OUT
 // Writes a sample plan file built through the model's classes. Exit 0 when
-// written; otherwise one "error: ..." line and exit 1.
-
-// Each wall of the scaled sample holds M bricks, or, where no wall of whole
-// bricks holds just M, the fewest above M that one holds.
+// written; otherwise one "error: ..." line and exit 1. Each wall of the
+// scaled sample holds M bricks, or, where no wall of whole bricks holds just
+// M, the fewest above M that one holds.
 
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"

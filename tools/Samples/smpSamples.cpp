@@ -114,9 +114,9 @@ struct TOpeningPlan
 // the bricks: beside each jamb the courses take a whole and a half brick in
 // turn, so their joints lap, the whole one under the lintel, which it
 // carries (off the grid, a stretch of one course would end with a piece its
-// neighbours cannot lap). Clear, with
-// their lintels, of the places where other walls meet the wall: a wall
-// that ends against another meets masonry in every course, never a window.
+// neighbours cannot lap). Clear, with their lintels, of the places where
+// other walls meet the wall: a wall that ends against another meets masonry
+// in every course, never a window.
 constexpr TOpeningPlan kGroundOpenings[] = {
     {0, 1.5, 1.0, false, "F1"},   {0, 3.75, 1.0, true, "T1"},   {0, 7.0, 1.5, false, "F2"},
     {0, 10.75, 1.25, false, "F3"}, {1, 2.25, 1.25, false, "F4"}, {2, 1.75, 1.0, false, "F5"},
@@ -470,8 +470,27 @@ struct TBondJoint
     // at a lintel's end, under which the jamb's courses stop)
     bool Through = true;
     bool operator<(const TBondJoint& o) const { return X < o.X; }
-    bool operator==(const TBondJoint& o) const { return X == o.X && Lap == o.Lap && Through == o.Through; }
 };
+
+// The lap a running bond keeps between the head joints of consecutive
+// courses: 0.4 of the course height, 45 mm at the least.
+double BondLap(double courseHeight)
+{
+    return std::max(0.4 * courseHeight, 0.045);
+}
+
+// Whether the crossing a wall leaves to a wall toothed into it is spanned
+// by one brick, centred, in the courses that run through it: narrower than
+// a brick, but too wide for one to lap both its edges by the lap, and not
+// at the wall's end (there the wall runs into the other); the lap that
+// brick keeps from its edges.
+bool SpannedByOneBrick(const THole& crossing, double length, double module, double lap, double& reach)
+{
+    const double width = crossing.X1 - crossing.X0;
+    reach = (module - width) / 2;
+    return width < module && width + 2 * lap > module && crossing.X0 - reach > 1e-6 &&
+           crossing.X1 + reach < length - 1e-6;
+}
 
 // The head joints a course keeps to: where masonry goes on beyond the end
 // of a stretch (a lintel's end, the edge of a crossing left to a toothed
@@ -499,18 +518,16 @@ std::vector<TBondJoint> FixedJoints(const TBrickFill& fill, double y0, double y1
                                           { return c.X0 == h.X0 && c.X1 == h.X1 && c.Y0 == h.Y0; });
         if (!crossing && h.Y1 - h.Y0 > fill.CourseHeight + eps)
             continue;
-        const double width = h.X1 - h.X0;
-        // (a crossing at the wall's end is a corner the wall runs into)
-        const bool inside = h.X0 > eps && h.X1 < fill.Length - eps;
-        const double reach = crossing && inside && width < fill.Module && width + 2 * lap > fill.Module
-                                 ? (fill.Module - width) / 2
-                                 : lap;
+        double reach = 0;
+        const bool spanned = crossing && SpannedByOneBrick(h, fill.Length, fill.Module, lap, reach);
+        if (!spanned)
+            reach = lap;
         for (double x : {h.X0, h.X1})
             if (x > eps && x < fill.Length - eps)
                 joints.push_back({x, reach, crossing});
         // and no joint over the crossing itself
-        if (reach < lap)
-            joints.push_back({(h.X0 + h.X1) / 2, width / 2 + reach - 1e-4});
+        if (spanned)
+            joints.push_back({(h.X0 + h.X1) / 2, (h.X1 - h.X0) / 2 + reach - 1e-4});
     }
     std::sort(joints.begin(), joints.end());
     return joints;
@@ -573,11 +590,10 @@ std::vector<double> StretchJoints(double a, double b, double module, double offs
     at.front() = a;
     at.back() = b;
 
-    const double reach = std::max_element(keep.begin(), keep.end(), [](auto& p, auto& q) { return p.Lap < q.Lap; }) ==
-                                 keep.end()
-                             ? lap
-                             : std::max(lap, std::max_element(keep.begin(), keep.end(), [](auto& p, auto& q)
-                                                              { return p.Lap < q.Lap; })->Lap);
+    // the widest lap a joint kept to asks for: how far to look either side
+    double reach = lap;
+    for (const TBondJoint& f : keep)
+        reach = std::max(reach, f.Lap);
     auto jointCost = [&](double x)
     {
         double cost = 0;
@@ -650,9 +666,9 @@ std::vector<double> StretchJoints(double a, double b, double module, double offs
 
 // The pieces of a running bond: the joints of every second course lie half
 // a module over, so that the first course and every second one start with
-// a half brick (and the course under the openings' heads with a whole one); a course a hole
-// reaches into is interrupted over the hole's width, and its pieces are cut
-// where a stretch ends. Each course's joints lap those of the courses below
+// a half brick (and the course under the openings' heads with a whole one);
+// a course a hole reaches into is interrupted over the hole's width, and its
+// pieces are cut where a stretch ends. Each course's joints lap those of the courses below
 // and above by 0.4 of the course height and never less than 45 mm: laid
 // from the bottom against the course below and the fixed joints of the
 // course above (a lintel's ends, a toothed wall's crossing), then each
@@ -661,7 +677,7 @@ std::vector<double> StretchJoints(double a, double b, double module, double offs
 std::vector<THole> BondPieces(const TBrickFill& fill)
 {
     constexpr double eps = 1e-9;
-    const double lap = std::max(0.4 * fill.CourseHeight, 0.045);
+    const double lap = BondLap(fill.CourseHeight);
     const double shortest = std::min(0.125, fill.Module / 2);
     const double spread = std::max(0.0, (fill.Module - shortest - lap) / 2);
     const int courses = std::max(fill.Courses, 0);
@@ -685,9 +701,9 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
         fixed[c] = FixedJoints(fill, y0, y0 + fill.CourseHeight, lap);
         for (const THole& h : fill.Crossings)
         {
-            const double width = h.X1 - h.X0, reach = (fill.Module - width) / 2;
-            if (width >= fill.Module || width + 2 * lap <= fill.Module || inCourse(h, c) ||
-                !(inCourse(h, c - 1) || inCourse(h, c + 1)) || h.X0 - reach < 0 || h.X1 + reach > fill.Length)
+            double reach = 0;
+            if (!SpannedByOneBrick(h, fill.Length, fill.Module, lap, reach) || inCourse(h, c) ||
+                !(inCourse(h, c - 1) || inCourse(h, c + 1)))
                 continue;
             const THole piece{h.X0 - reach, y0, h.X1 + reach, y0 + fill.CourseHeight};
             if (std::any_of(spanning.begin(), spanning.end(), [&](const THole& p)
@@ -728,16 +744,16 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
                 const long under = std::lround((h.Y1 - fill.Bottom) / fill.CourseHeight) - 1;
                 return {TStretchEnd::Shared, (under - c) % 2 == 0};
             }
-        // elsewhere the piece the courses without offset take there decides:
-        // long or short in those, the other in the courses between them
+        // elsewhere the piece the courses without offset (the odd ones)
+        // take there decides: long or short in those, the other in the
+        // courses between them
         double piece = std::fmod(left ? fill.Origin - x : x - fill.Origin, fill.Module);
-        c += 1;
         if (piece < 0)
             piece += fill.Module;
         if (piece < eps)
             piece = fill.Module;
-        const bool longInEven = piece > shortest + spread + lap / 2;
-        return {TStretchEnd::Shared, c % 2 ? !longInEven : longInEven};
+        const bool longWithoutOffset = piece > shortest + spread + lap / 2;
+        return {TStretchEnd::Shared, c % 2 ? longWithoutOffset : !longWithoutOffset};
     };
     auto lay = [&](int c, const std::vector<TBondJoint>& keep)
     {
@@ -832,12 +848,12 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
     return pieces;
 }
 
-// Lays the bond's pieces as bricks; stops after limit bricks (negative: no
-// limit); answers the bricks laid, in laying order. A piece cut on a
+// Lays the bond's pieces as bricks; answers the bricks laid, in laying
+// order. A piece cut on a
 // slanted end is no brick of its length: each of its shapes (where it lies
 // on the slant) is labelled apart, "G1", "G2", ... in laying order, so that
 // a cut list grouping the wall's bricks by label counts every one.
-std::vector<TsgmBrick*> LayBricks(TWall& wall, const TBrickFill& fill, int limit)
+std::vector<TsgmBrick*> LayBricks(TWall& wall, const TBrickFill& fill)
 {
     constexpr double eps = 1e-6;
     auto tenths = [](double v) { return std::lround(v * 1e4); };
@@ -845,8 +861,6 @@ std::vector<TsgmBrick*> LayBricks(TWall& wall, const TBrickFill& fill, int limit
     std::vector<TsgmBrick*> laid;
     for (const THole& piece : BondPieces(fill))
     {
-        if (limit >= 0 && static_cast<int>(laid.size()) >= limit)
-            break;
         TsgmBrick* brick = AddBrick(wall, fill, piece.X0, piece.Y0, piece.X1, piece.Y1);
         const bool start = fill.Start.Slanted && piece.X0 < fill.Start.X1 - eps;
         const bool end = fill.End.Slanted && piece.X1 > fill.End.X0 + eps;
@@ -986,27 +1000,31 @@ void SlantedEnds(TWall& wall, TSlantedEnd& start, TSlantedEnd& end)
 // that run through, so that the courses keep their whole bricks up to it on
 // either side and lap its edges; else where a toothed corner at its start
 // ends, else at its start. Openings and parts are placed on this grid.
-double BondOrigin(TWall& wall, double module)
+double BondOrigin(const std::vector<THole>& crossings, double length, double module)
 {
-    const double lap = std::max(0.4 * TSampleFacts::CourseHeight, 0.045);
-    for (const THole& h : YieldedCrossings(wall))
+    const double lap = BondLap(TSampleFacts::CourseHeight);
+    for (const THole& h : crossings)
     {
-        const double width = h.X1 - h.X0;
-        // at the wall's end the wall runs into the other or stops at it
-        if (h.Y1 <= TSampleFacts::LevellingHeight + 1e-6 || width >= module || width + 2 * lap <= module ||
-            h.X0 < 1e-6 || h.X1 > wall.GetShell()->GetLength() - 1e-6)
+        double reach = 0;
+        if (h.Y1 <= TSampleFacts::LevellingHeight + 1e-6 || !SpannedByOneBrick(h, length, module, lap, reach))
             continue;
         const long tooth = std::lround((h.Y0 - TSampleFacts::LevellingHeight) / TSampleFacts::CourseHeight);
         // the courses that run through it take no offset when odd
         const double through = (tooth + 1) % 2 ? 0.0 : module / 2;
-        double origin = std::fmod(h.X0 - (module - width) / 2 - through, module);
+        const double origin = std::fmod(h.X0 - reach - through, module);
         return origin < 0 ? origin + module : origin;
     }
     // else where the corner a wall toothed into its start takes from it ends
-    for (const THole& h : YieldedCrossings(wall))
-        if (h.Y1 > TSampleFacts::LevellingHeight + 1e-6 && h.X0 < 1e-6 && h.X1 < wall.GetShell()->GetLength())
+    for (const THole& h : crossings)
+        if (h.Y1 > TSampleFacts::LevellingHeight + 1e-6 && h.X0 < 1e-6 && h.X1 < length)
             return std::fmod(h.X1, module);
     return 0.0;
+}
+
+// The same for the wall as joined.
+double BondOrigin(TWall& wall, double module)
+{
+    return BondOrigin(YieldedCrossings(wall), wall.GetShell()->GetLength(), module);
 }
 
 // The fill of a wall as joined: its length, its courses over the levelling
@@ -1025,18 +1043,18 @@ TBrickFill FillOf(TWall& wall, double thickness, double height, double module,
     fill.Crossings = YieldedCrossings(wall);
     fill.Holes.insert(fill.Holes.end(), fill.Crossings.begin(), fill.Crossings.end());
     SlantedEnds(wall, fill.Start, fill.End);
-    fill.Origin = BondOrigin(wall, module);
+    fill.Origin = BondOrigin(fill.Crossings, fill.Length, module);
     return fill;
 }
 
 // The layer segments and the brick fill of a wall: the levelling course on
 // its joint (the mortar bed, where nothing is laid), the courses of bricks (stopped after limit bricks;
 // negative: no limit), the top band. Each laid course by course around the holes.
-std::vector<TsgmBrick*> FillWall(TWall& wall, const TBrickFill& fill, double height, int limit)
+std::vector<TsgmBrick*> FillWall(TWall& wall, const TBrickFill& fill, double height)
 {
     const double top = fill.Bottom + fill.Courses * fill.CourseHeight;
     AddBand(wall, fill, TSampleFacts::LevellingJoint, fill.Bottom, true);
-    std::vector<TsgmBrick*> bricks = LayBricks(wall, fill, limit);
+    std::vector<TsgmBrick*> bricks = LayBricks(wall, fill);
     AddBand(wall, fill, top, height, false);
     return bricks;
 }
@@ -1052,7 +1070,7 @@ double ModuleOf(double thickness)
 std::vector<TsgmBrick*> FillHouseWall(TWall& wall, const TWallPlan& plan, double height,
                                       const std::vector<THole>& holes)
 {
-    return FillWall(wall, FillOf(wall, plan.Thickness, height, ModuleOf(plan.Thickness), holes), height, -1);
+    return FillWall(wall, FillOf(wall, plan.Thickness, height, ModuleOf(plan.Thickness), holes), height);
 }
 
 // A chain dimension under the owner over the polygons, its line through
@@ -1667,13 +1685,11 @@ TBrickFill Stretched(TBrickFill fill, double length)
 // holds count bricks; where no length holds that many, the next count a
 // length holds (the bond grows a brick in every other course at each half
 // module, up to one brick a course). Of the lengths that hold as many, the
-// longest, so that the courses end on a whole or half brick. Lengths in
-// steps of 5 mm, found by halving: a long wall is counted some forty
-// times, not once a step.
+// longest. Lengths in steps of half a brick, so that the courses end on a
+// whole or a half brick, found by halving: a long wall is counted some
+// forty times, not once a step.
 double JoinedLengthFor(const TBrickFill& fill, int count, double shortest)
 {
-    // on the bond's half-brick grid, so that its courses end on a whole or
-    // a half brick
     const double step = fill.Module / 2;
     auto bricksAt = [&](long k) { return static_cast<int>(BondPieces(Stretched(fill, k * step)).size()); };
     // the first step at which the bricks reach at least, and the first at
@@ -1954,9 +1970,8 @@ std::unique_ptr<TModel> BuildModel(const TSampleOptions& options)
                 roles[i]->Window ? AddOpening(wall, ScaledWindow(), thickness, false) : std::vector<THole>{};
             if (options.BricksPerWall <= 0)
                 continue;
-            FillWall(wall,
-                     FillOf(wall, thickness, TSampleFacts::ScaledWallHeight, ModuleOf(thickness), holes),
-                     TSampleFacts::ScaledWallHeight, -1);
+            FillWall(wall, FillOf(wall, thickness, TSampleFacts::ScaledWallHeight, ModuleOf(thickness), holes),
+                     TSampleFacts::ScaledWallHeight);
         }
         if (auto* groups = dynamic_cast<TgrpGroupTable*>(model->GetGroupTable());
             groups && options.Blocks > 0)

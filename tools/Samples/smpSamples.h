@@ -177,11 +177,10 @@ struct TSampleFacts
     // whole but at the wall's ends and beside the window, every course laid
     // full: each wall is as long as its bond needs to hold the bricks asked
     // of it, or, where no length holds just that many, the fewest above
-    // that a length holds. Every wall that reaches half a brick past the window's lintel
-    // has the window; without bricks, the walls are ScaledWallLength long
-    // and have it. The lintel ends on joints of the course beside it, a
-    // lap from those of the course below, and no brick beside the window
-    // is cut shorter than an eighth of a metre.
+    // that a length holds. Every wall that reaches half a brick past the
+    // window's lintel has the window; without bricks, the walls are
+    // ScaledWallLength long and have it. The window lies on the bond's grid,
+    // so the courses beside it take a whole and a half brick in turn.
     static constexpr double ScaledWallLength = 5.0;
     static constexpr double ScaledWallHeight = 2.5;
     static constexpr double ScaledWindowAt = 1.5;
