@@ -127,6 +127,10 @@ TEST_F(ReportTables, FormatElementErrorsAndSharedCrayons)
     TrptContextBasedScript noHeight;
     EXPECT_THROW(noHeight.LoadFromText(Script("<textformat name=\"x\"/>")), EConvertError);
 
+    // the crayon is made by the first script that names it: none named it
+    // before (another test's script may have left its own "tf" behind)
+    if (Tv2dCrayons::Instance().Find("tf"))
+        Tv2dCrayons::Instance().RemoveCrayon("tf");
     TrptContextBasedScript first;
     first.LoadFromText(Script("<textformat name=\"tf\" height=\"0.3\" color=\"red\"/>"));
     Tv2dTextAttrib* crayon = Tv2dCrayons::Instance().FindTextCrayon("tf");
@@ -136,6 +140,7 @@ TEST_F(ReportTables, FormatElementErrorsAndSharedCrayons)
     second.LoadFromText(Script("<textformat name=\"tf\" height=\"0.5\" font=\"Courier\" color=\"red\"/>"));
     EXPECT_EQ(Tv2dCrayons::Instance().FindTextCrayon("tf"), crayon);
     EXPECT_EQ(crayon->GetFontName(0), "Courier");
+    Tv2dCrayons::Instance().RemoveCrayon("tf");
 }
 
 TEST_F(ReportTables, RowsColumnsFormatsAndTitle)
