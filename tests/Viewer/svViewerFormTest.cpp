@@ -623,6 +623,19 @@ TEST_F(ViewerFormTest, AFileIsReadAndTakenInStepsThatPaintTheWindowButTakeNoInpu
     EXPECT_NE(form, before);
 }
 
+// Whether the view draws anything of the object: a block's view leaves out
+// what is off the block.
+bool Drawn(Tv2dViewManager& vm, TObject* object)
+{
+    Tv2dGroup* g = vm.Groups.Find(object);
+    if (!g)
+        return false;
+    for (const auto& n : g->Objects)
+        if (n->GetObject()->State != 4)
+            return true;
+    return false;
+}
+
 TEST_F(ViewerFormTest, ChoosingABlockShowsOnlyItZoomedAndTheEmptyEntryShowsAll)
 {
     TsvViewerForm* form = Open("house.SYM");
@@ -646,18 +659,14 @@ TEST_F(ViewerFormTest, ChoosingABlockShowsOnlyItZoomedAndTheEmptyEntryShowsAll)
     const double wholeFloor = form->GetView()->Canvas().GetScale();
 
     Choose(Main->BlockComboBox, "Block 2");
-    ASSERT_NE(vm->Groups.Find(outside), nullptr);
-    EXPECT_EQ(vm->Groups.Find(outside)->State, 4);
-    ASSERT_NE(vm->Groups.Find(member), nullptr);
-    EXPECT_NE(vm->Groups.Find(member)->State, 4);
-    ASSERT_NE(vm->Groups.Find(room), nullptr);
-    EXPECT_NE(vm->Groups.Find(room)->State, 4);
+    EXPECT_FALSE(Drawn(*vm, outside));
+    EXPECT_TRUE(Drawn(*vm, member));
+    EXPECT_TRUE(Drawn(*vm, room));
     // the room is smaller than the floor: the view came closer
     EXPECT_GT(form->GetView()->Canvas().GetScale(), wholeFloor * 1.5);
 
     Choose(Main->BlockComboBox, "");
-    ASSERT_NE(vm->Groups.Find(outside), nullptr);
-    EXPECT_NE(vm->Groups.Find(outside)->State, 4);
+    EXPECT_TRUE(Drawn(*vm, outside));
 }
 
 // Choosing a block hid the walls off the block but left their openings drawn,
@@ -670,36 +679,33 @@ TEST_F(ViewerFormTest, ABlocksViewShowsTheOpeningsOfItsWallsOnly)
     form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
     Tv2dViewManager* vm = form->GetViewManager();
     ASSERT_NE(vm, nullptr);
-    // (part, wall) of every display group owned by a part of a wall
-    auto partsOfWalls = [vm]
-    {
-        std::vector<std::pair<Tv2dGroup*, Tv2dGroup*>> parts;
-        vm->Groups.ForEachGroup(
-            [&](Tv2dGroup& g)
-            {
-                auto* part = dynamic_cast<TwObject*>(g.Owner);
-                if (part && !dynamic_cast<TWall*>(part) && dynamic_cast<TWall*>(part->GetOwner()))
-                    if (Tv2dGroup* wall = vm->Groups.Find(part->GetOwner()))
-                        parts.emplace_back(&g, wall);
-            });
-        return parts;
-    };
+    // (part, wall) of every part of a wall the whole floor draws under an
+    // owner of its own
+    std::vector<std::pair<TObject*, TObject*>> parts;
+    vm->Groups.ForEachGroup(
+        [&](Tv2dGroup& g)
+        {
+            auto* part = dynamic_cast<TwObject*>(g.Owner);
+            if (part && !dynamic_cast<TWall*>(part) && dynamic_cast<TWall*>(part->GetOwner()))
+                parts.emplace_back(part, part->GetOwner());
+        });
+    ASSERT_FALSE(parts.empty());
     for (const char* label : {"Block 1", "Außenwände EG"})
     {
         SCOPED_TRACE(label);
         Choose(Main->BlockComboBox, QString::fromUtf8(label));
         int hidden = 0, shown = 0;
-        for (auto [part, wall] : partsOfWalls())
+        for (auto [part, wall] : parts)
         {
-            EXPECT_EQ(part->State == 4, wall->State == 4);
-            ++(part->State == 4 ? hidden : shown);
+            EXPECT_EQ(Drawn(*vm, part), Drawn(*vm, wall));
+            ++(Drawn(*vm, wall) ? shown : hidden);
         }
         EXPECT_GT(hidden, 0);
         EXPECT_GT(shown, 0);
     }
     Choose(Main->BlockComboBox, "");
-    for (auto [part, wall] : partsOfWalls())
-        EXPECT_NE(part->State, 4);
+    for (auto [part, wall] : parts)
+        EXPECT_TRUE(Drawn(*vm, part));
 }
 
 TEST_F(ViewerFormTest, TheNavigationMovesTheFloorAndTheWall)
