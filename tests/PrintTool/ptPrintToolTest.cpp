@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -714,6 +715,103 @@ TEST_F(PrintTool, TheFoldersOverviewTotalIsTheFloorsOwn)
     const std::string expected = total(own);
     ASSERT_FALSE(expected.empty()) << Shell("pdftotext -layout '" + own + "' -");
     EXPECT_EQ(total(printed.Pdf), expected);
+}
+
+// The levelling course each floor lays, in metres by wall thickness in
+// millimetres, read from the model dump: every wall's levelling pieces, the
+// wall counted again for each reference that shows it on the floor.
+std::map<std::string, std::map<int, double>> LevellingLaid(const std::string& dump)
+{
+    const std::regex floorLine(R"(^    TFloor .*ident=(\S+))"),
+        wallLine(R"(^      TWall serial=(\d+) .*box=(\S+),(\S+),(\S+),(\S+) )"),
+        pieceLine(R"(^        TsgmSegment .*role=brickedlayer box=(\S+),\S+,(\S+),)"),
+        referenceLine(R"(^      TrelWallReference .*adjacent=(\d+))");
+    struct TWallLaid
+    {
+        std::string Floor;
+        int Thickness = 0;
+        double Length = 0;
+        int Shown = 1;
+    };
+    std::map<std::string, TWallLaid> walls;
+    std::istringstream lines(dump);
+    std::string line, floor, wall;
+    std::smatch m;
+    while (std::getline(lines, line))
+        if (line.find_first_not_of(' ') <= 4)
+        {
+            // a floor's walls, not the clipboard's
+            floor = std::regex_search(line, m, floorLine) ? std::string(m[1]) : std::string();
+            wall.clear();
+        }
+        else if (floor.empty())
+            continue;
+        else if (std::regex_search(line, m, wallLine))
+        {
+            wall = m[1];
+            // the walls lie along the axes: their box is as deep as they are thick
+            const double thickness = std::min(std::stod(m[4]) - std::stod(m[2]), std::stod(m[5]) - std::stod(m[3]));
+            walls[wall] = {floor, int(std::lround(thickness * 1000)), 0.0, 1};
+        }
+        else if (!wall.empty() && std::regex_search(line, m, pieceLine))
+            walls[wall].Length += std::stod(m[2]) - std::stod(m[1]);
+        else if (std::regex_search(line, m, referenceLine) && walls.count(m[1]))
+            ++walls[m[1]].Shown;
+        else if (line.rfind("      ", 0) == 0 && line.rfind("       ", 0) != 0)
+            wall.clear();
+    std::map<std::string, std::map<int, double>> laid;
+    for (const auto& [serial, w] : walls)
+        laid[w.Floor][w.Thickness] += w.Length * w.Shown;
+    return laid;
+}
+
+// Regression: the overview's "Kimmlänge" counted where a wall lays no
+// levelling course: the toothed sample's W5, which gives its crossing with
+// W6 up at the foot, added the crossing's width once for the foot and once
+// for every course above that gives it up; the house's W9 its crossing with
+// W12. Each floor's row of a thickness now reads the levelling pieces its
+// walls lay.
+TEST_F(PrintTool, TheOverviewsLevellingLengthIsTheCourseLaid)
+{
+    const std::string toothed = Dir + "/toothed-levelling.SYV";
+    int code = -1;
+    std::string out = Shell(Bin("sy-makesample") + " toothed --viewer '" + toothed + "'", &code);
+    ASSERT_EQ(code, 0) << out;
+    for (const std::string& file : {toothed, Viewer})
+    {
+        SCOPED_TRACE(file);
+        const std::string dump = Shell(Bin("sy-modeldump") + " '" + file + "' 2>/dev/null", &code);
+        ASSERT_EQ(code, 0) << dump;
+        const auto laid = LevellingLaid(dump);
+        const std::string pdf = file + ".overview.pdf";
+        out = Print("'" + file + "' --object EG --template 'Übersicht' --layout 'Standard Übersicht' --pdf '" +
+                        pdf + "'",
+                    &code);
+        ASSERT_EQ(code, 0) << out;
+        std::vector<std::string> lines;
+        for (int page = 1; page <= PageCountOf(pdf); ++page)
+            for (const std::string& line : PageLines(pdf, page))
+                lines.push_back(line);
+        ASSERT_FALSE(laid.empty());
+        for (const auto& [floor, byThickness] : laid)
+        {
+            SCOPED_TRACE(floor);
+            const std::vector<std::string> table = OverviewTable(lines, floor);
+            ASSERT_FALSE(table.empty()) << ::testing::PrintToString(lines);
+            std::map<int, double> printed;
+            const std::regex row(R"(^(\d+) .*/Rd \d+,\d+ (\d+),(\d\d) )");
+            std::smatch m;
+            for (const std::string& line : table)
+                if (std::regex_search(line, m, row))
+                    printed[std::stoi(m[1])] += std::stoi(m[2]) + std::stoi(m[3]) / 100.0;
+            ASSERT_EQ(printed.size(), byThickness.size()) << ::testing::PrintToString(table);
+            for (const auto& [thickness, length] : byThickness)
+            {
+                EXPECT_GT(length, 1.0) << thickness;
+                EXPECT_NEAR(printed[thickness], length, 0.0051) << thickness;
+            }
+        }
+    }
 }
 
 // What the printouts read from the sample's data: the paper plan's sheet
