@@ -750,7 +750,8 @@ std::map<std::string, std::map<int, double>> LevellingLaid(const std::string& du
         {
             wall = m[1];
             // the walls lie along the axes: their box is as deep as they are thick
-            const double thickness = std::min(std::stod(m[4]) - std::stod(m[2]), std::stod(m[5]) - std::stod(m[3]));
+            const double thickness =
+                std::min(std::stod(m[4]) - std::stod(m[2]), std::stod(m[5]) - std::stod(m[3]));
             walls[wall] = {floor, int(std::lround(thickness * 1000)), 0.0, 1};
         }
         else if (!wall.empty() && std::regex_search(line, m, pieceLine))
