@@ -308,6 +308,82 @@ TEST_F(PrintTool, TheWallPlanOfW1)
     EXPECT_EQ(sy::test::PdfOrientations(large), "L");
 }
 
+// The column of a line of "pdftotext -layout" at which the text's middle
+// stands, counted in characters; -1 where the line does not hold it.
+double MiddleColumn(const std::string& line, const std::string& text)
+{
+    const size_t at = line.find(text);
+    if (at == std::string::npos)
+        return -1;
+    auto characters = [](const std::string& s)
+    { return std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }); };
+    return double(characters(line.substr(0, at))) + double(characters(text)) / 2;
+}
+
+// Regression: printed from a plan file without material data (.SYM), a wall
+// plan listed the levelling course it draws as "KS Ausgleich 36,5" with
+// "Anzahl" 0: the pieces cannot be counted without the brick's length. It
+// gives the course's length instead, under "Länge [mm]"; with the material
+// data the pieces are counted as before.
+TEST_F(PrintTool, AWallPlanListsALevellingCourseItCannotCountByItsLength)
+{
+    int code = -1;
+    const std::string dump = Shell(Bin("sy-modeldump") + " '" + House + "' 2>/dev/null", &code);
+    ASSERT_EQ(code, 0) << dump;
+    // W1's levelling pieces, from the dump
+    double laid = 0;
+    {
+        const std::regex wallLine(R"(^      TWall .*ident=(\S+))"),
+            pieceLine(R"(^        TsgmSegment .*role=brickedlayer box=(\S+),\S+,(\S+),)");
+        std::istringstream lines(dump);
+        std::string line, wall;
+        std::smatch m;
+        while (std::getline(lines, line))
+            if (std::regex_search(line, m, wallLine))
+                wall = m[1];
+            else if (line.rfind("      ", 0) != 0)
+                wall.clear();
+            else if (wall == "W1" && std::regex_search(line, m, pieceLine))
+                laid += std::stod(m[2]) - std::stod(m[1]);
+    }
+    ASSERT_GT(laid, 1.0);
+    const std::string length = std::to_string(std::lround(laid * 1000));
+    for (const std::string& file : {House, Viewer})
+    {
+        SCOPED_TRACE(file);
+        const TPrinted& printed =
+            PrintOnce("'" + file + "' --object W1 --template Verlegeplan --layout 'Standard Layout'");
+        ASSERT_EQ(printed.Code, 0) << printed.Output;
+        const std::string text = Shell("pdftotext -layout '" + printed.Pdf + "' -");
+        std::istringstream lines(text);
+        std::string header, row;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("Anzahl") != std::string::npos && line.find("Länge [mm]") != std::string::npos)
+                header = line;
+            else if (line.find("KS Ausgleich 36,5") != std::string::npos)
+                row = line;
+        ASSERT_FALSE(header.empty()) << text;
+        ASSERT_FALSE(row.empty()) << text;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(row, m, std::regex(R"(KS Ausgleich 36,5\s+(\d+)(\s|$))"))) << row;
+        const std::string figure = m[1];
+        const double at = MiddleColumn(row, " " + figure) + 0.5;
+        const double count = MiddleColumn(header, "Anzahl"), lengths = MiddleColumn(header, "Länge [mm]");
+        const bool underLength = std::fabs(at - lengths) < std::fabs(at - count);
+        if (file == House)
+        {
+            EXPECT_EQ(figure, length) << row;
+            EXPECT_TRUE(underLength) << header << "\n" << row;
+        }
+        else
+        {
+            // pieces of about a quarter metre each
+            EXPECT_NEAR(std::stod(figure), laid / 0.25, laid / 0.25 * 0.2) << row;
+            EXPECT_FALSE(underLength) << header << "\n" << row;
+        }
+    }
+}
+
 // The page rasterised by poppler as 8-bit grey.
 struct TGreyPage
 {
