@@ -664,7 +664,7 @@ TEST_F(PrintTool, TheBlockPlanOfABlock)
                     "/none.pdf'",
                 &code);
     EXPECT_EQ(code, 1) << out;
-    EXPECT_NE(out.find("error: Block \"Block 9\" nicht gefunden"), std::string::npos) << out;
+    EXPECT_NE(out.find("Block \"Block 9\" nicht gefunden."), std::string::npos) << out;
     EXPECT_FALSE(fs::exists(Dir + "/none.pdf"));
 }
 
@@ -1067,6 +1067,33 @@ TEST_F(PrintTool, TheListOffersTheProgramsTemplates)
     EXPECT_EQ(PrintOnce(FloorAtScale(House, "1:100")).Code, 0);
 }
 
+// sy-print's answer to a call, its standard output and its standard error
+// apart.
+struct TAnswer
+{
+    int Code = -1;
+    std::string Out, Err;
+};
+
+TAnswer Answer(const std::string& dir, const std::string& arguments)
+{
+    const std::string err = dir + "/stderr.txt";
+    // a runtime folder of its own, as a desktop session gives one
+    const sy::test::TRun run = sy::test::RunCommand("XDG_RUNTIME_DIR='" + dir + "' QT_QPA_PLATFORM=offscreen " +
+                                                    Bin("sy-print") + " " + arguments + " 2>'" + err + "'");
+    std::ifstream in(err, std::ios::binary);
+    return {run.Code, run.Output, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
+}
+
+// Regression: a folder given a template, a layout, a block or an object
+// printed the English usage text; every other refusal was an English
+// "error: " line on standard output; a block asked of a template that prints
+// none was "not found" although the floor has it; "--walls ''" printed every
+// wall with exit 0; an unknown template named the object's internal class
+// ("für TWall"); a PDF file that could not be written was "pages: 1" with
+// exit 0. Each wrong call is refused with one German sentence on standard
+// error, nothing on standard output, an exit code other than 0 (2 for the
+// command line, 1 for what the file or the print refuses), and no PDF file.
 TEST_F(PrintTool, RefusesWhatItCannotPrint)
 {
     const std::string broken = Dir + "/broken.SYM";
@@ -1075,60 +1102,136 @@ TEST_F(PrintTool, RefusesWhatItCannotPrint)
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::ofstream(broken, std::ios::binary) << bytes.substr(0, bytes.size() / 3);
     }
-    const std::string pdf = " --pdf '" + Dir + "/x.pdf'";
+    const std::string refused = Dir + "/refused";
+    fs::create_directories(refused);
+    const std::string pdf = " --pdf '" + refused + "/x.pdf'";
     const std::string test = " --template Testvorlage --layout Modell";
-    const std::string folder = "'" + Viewer + "' --folder 'Velto Zeichenmappe'" + pdf;
-    const std::string cover =
-        "'" + Viewer + "' --object EG --template Deckblatt --layout Standardlayout" + pdf;
+    const std::string house = "'" + House + "'", viewer = "'" + Viewer + "'";
+    const std::string folder = viewer + " --folder 'Velto Zeichenmappe'" + pdf;
+    const std::string cover = viewer + " --object EG --template Deckblatt --layout Standardlayout" + pdf;
     const std::string sheet =
-        "'" + House + "' --object 'Grundriss EG' --template Standardpläne --layout Standardlayout" + pdf;
+        house + " --object 'Grundriss EG' --template Standardpläne --layout Standardlayout" + pdf;
     const std::string wallPlan = WallPlanOfW1(Viewer) + pdf;
+    const std::string cutLists = viewer + " --object EG --template Schnittlisten --layout 'Standard Layout'" + pdf;
+    const std::string blockPlans = viewer + " --object EG --template Blockgrundrisse";
+    const std::string folderTakes = "Eine Mappe druckt die ganze Datei mit ihren eigenen Vorlagen: ";
     const struct
     {
         std::string arguments;
         int code;
-        std::string message;
+        std::string sentence;
     } cases[] = {
-        {"'" + House + "' --object W99" + test + pdf, 1, "error: Objekt \"W99\" nicht gefunden"},
-        {"'" + House + "' --object EG --template Testvorlage --layout Breit" + pdf, 1,
-         "error: Kein Layout \"Breit\""},
-        {"'" + House + "' --object W1" + test + pdf, 1, "error: Keine Vorlage \"Testvorlage\""},
+        // the command line
+        {house, 2, "Weder ein Objekt (--object) noch eine Mappe (--folder) angegeben."},
+        {"--object EG" + test + pdf, 2, "Keine Plandatei angegeben."},
+        {house + " " + house + " --object EG" + test + pdf, 2,
+         "Eine zweite Plandatei \"" + House + "\" ist nicht vorgesehen."},
+        {house + " --object EG" + test + pdf + " --farbe rot", 2, "Unbekannte Option \"--farbe\"."},
+        {house + " --object EG" + test + " --pdf", 2, "Die Option \"--pdf\" braucht einen Wert."},
+        {house + " --object EG --object W1" + test + pdf, 2, "Die Option \"--object\" ist zweimal angegeben."},
+        {house + " --object EG" + test + pdf + " --printer X", 2,
+         "\"--pdf\" und \"--printer\" schließen einander aus."},
+        {house + " --object EG" + test, 2,
+         "Weder eine PDF-Datei (--pdf) noch ein Drucker (--printer) angegeben."},
+        // the tool's own test template is never chosen for the user
+        {house + " --object EG" + pdf, 2, "Keine Vorlage angegeben (--template)."},
+        {house + " --object EG --template Testvorlage" + pdf, 2, "Kein Layout angegeben (--layout)."},
+        {cutLists + " --walls ''", 2, "Die Option \"--walls\" braucht einen Wert."},
+        {wallPlan + " --scale ''", 2, "Die Option \"--scale\" braucht einen Wert."},
+        {wallPlan + " --orientation ''", 2, "Die Option \"--orientation\" braucht einen Wert."},
+        {folder + " --template Deckblatt --layout Standardlayout", 2,
+         folderTakes + "\"--template\" gilt nicht mit --folder."},
+        {folder + " --layout Standardlayout", 2, folderTakes + "\"--layout\" gilt nicht mit --folder."},
+        {folder + " --block 'Block 1'", 2, folderTakes + "\"--block\" gilt nicht mit --folder."},
+        {folder + " --object EG", 2, folderTakes + "\"--object\" gilt nicht mit --folder."},
+        {viewer + " --list", 2, "Zu --list gehört ein Objekt (--object)."},
+        {viewer + " --object EG --list" + pdf, 2,
+         "\"--pdf\" gilt nicht mit --list: die Liste nennt, was sich von einem Objekt drucken lässt."},
+        // what the file holds
+        {house + " --object W99" + test + pdf, 1, "Objekt \"W99\" nicht gefunden."},
+        {viewer + " --object W999 --list", 1, "Objekt \"W999\" nicht gefunden."},
+        {house + " --object EG --template Testvorlage --layout Breit" + pdf, 1,
+         "Kein Layout \"Breit\" in \"Testvorlage\"."},
+        {house + " --object W1" + test + pdf, 1, "Keine Vorlage \"Testvorlage\" für \"W1\"."},
+        {viewer + " --object W1 --template Unbekannt --layout 'Standard Layout'" + pdf, 1,
+         "Keine Vorlage \"Unbekannt\" für \"W1\"."},
         // what is wrong with the file, in one sentence that names it
         {"'" + broken + "' --object EG" + test + pdf, 1,
-         "error: Die Datei \"" + broken + "\" ist beschädigt: sie endet vorzeitig."},
-        {"'" + House + "' --object EG" + test + " --printer 'Plotter im Keller'", 1,
-         "error: Drucker \"Plotter im Keller\""},
-        {"'" + House + "' --object EG" + test + pdf + " --printer X", 2, "usage"},
-        {"'" + House + "'" + pdf, 2, "usage"},
-        // the tool's own test template is never chosen for the user
-        {"'" + House + "' --object EG" + pdf, 2, "usage"},
+         "Die Datei \"" + broken + "\" ist beschädigt: sie endet vorzeitig."},
+        {viewer + " --folder 'Keine solche Mappe'" + pdf, 1, "Keine Mappe \"Keine solche Mappe\"."},
+        // blocks: the floor's own, asked of the template that prints them
+        {blockPlans + " --block 'Block 9'" + pdf, 1, "Block \"Block 9\" nicht gefunden."},
+        {blockPlans + " --layout Standardlayout" + pdf, 1,
+         "Die Vorlage \"Blockgrundrisse\" druckt einen Block, der mit --block zu wählen ist."},
+        {wallPlan + " --block 'Block 1'", 1, "Die Vorlage \"Verlegeplan\" druckt keinen Block."},
+        {cover + " --block 'Block 1'", 1, "Die Vorlage \"Deckblatt\" druckt keinen Block."},
+        // the print
+        {house + " --object EG" + test + " --printer 'Plotter im Keller'", 1,
+         "Drucker \"Plotter im Keller\" nicht gefunden."},
+        {house + " --object EG" + test + " --pdf '" + refused + "/kein/Ordner/x.pdf'", 1,
+         "Die Datei \"" + refused + "/kein/Ordner/x.pdf\" kann nicht geschrieben werden."},
+        {house + " --object EG" + test + " --pdf '" + refused + "'", 1,
+         "Die Datei \"" + refused + "\" kann nicht geschrieben werden."},
+        // a fresh view selects no wall, and the cut lists print the selected
+        // ones: the print gave no page and said "pages: 0" with exit code 0
+        {cutLists, 1,
+         "Die Vorlage \"Schnittlisten\" ergibt für \"EG\" keine Seite (keine Wand gewählt: --walls all oder "
+         "--walls W1,W2)."},
+        {cutLists + " --walls W1,W99", 1, "Keine Wand \"W99\" in \"Schnittlisten\"."},
+        {viewer + " --object EG --template 'Standard Grundrissdruck' --layout 'Standard Layout' --walls all" + pdf,
+         1, "Die Vorlage \"Standard Grundrissdruck\" hat keine Wandauswahl."},
+        {wallPlan + " --scale 1:0", 1, "Kein Maßstab \"1:0\"."},
         // regression: a folder printed every page and dropped a scale, a
         // wall choice or an orientation meant for one template
-        {folder + " --scale abc", 1, "error: Kein Maßstab \"abc\""},
-        {folder + " --scale 1:50", 1, "error: Die Mappe \"Velto Zeichenmappe\" hat keinen Maßstab"},
-        {folder + " --walls W99", 1, "error: Die Mappe \"Velto Zeichenmappe\" hat keine Wandauswahl"},
-        {folder + " --orientation portrait", 1,
-         "error: Die Mappe \"Velto Zeichenmappe\" hat keine Seitenausrichtung"},
-        {folder + " --template Deckblatt --layout Standardlayout", 2, "usage"},
+        {folder + " --scale abc", 1, "Kein Maßstab \"abc\"."},
+        {folder + " --scale 1:50", 1, "Die Mappe \"Velto Zeichenmappe\" hat keinen Maßstab."},
+        {folder + " --walls W99", 1, "Die Mappe \"Velto Zeichenmappe\" hat keine Wandauswahl."},
+        {folder + " --orientation portrait", 1, "Die Mappe \"Velto Zeichenmappe\" hat keine Seitenausrichtung."},
         // regression: a layout that takes no scale printed and dropped it
-        {cover + " --scale 1:50", 1,
-         "error: Das Layout \"Standardlayout\" von \"Deckblatt\" hat keinen Maßstab"},
-        {sheet + " --scale 1:50", 1,
-         "error: Das Layout \"Standardlayout\" von \"Standardpläne\" hat keinen Maßstab"},
+        {cover + " --scale 1:50", 1, "Das Layout \"Standardlayout\" von \"Deckblatt\" hat keinen Maßstab."},
+        {sheet + " --scale 1:50", 1, "Das Layout \"Standardlayout\" von \"Standardpläne\" hat keinen Maßstab."},
         // a paper plan prints on its own sheet
         {sheet + " --orientation landscape", 1,
-         "error: Das Layout \"Standardlayout\" von \"Standardpläne\" hat keine Seitenausrichtung"},
-        {wallPlan + " --orientation hoch", 1, "error: Keine Seitenausrichtung \"hoch\""},
+         "Das Layout \"Standardlayout\" von \"Standardpläne\" hat keine Seitenausrichtung: es druckt das Blatt "
+         "des Plans."},
+        {wallPlan + " --orientation hoch", 1, "Keine Seitenausrichtung \"hoch\" (portrait oder landscape)."},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.arguments);
-        int code = -1;
-        const std::string out = Print(c.arguments, &code);
-        EXPECT_EQ(code, c.code) << out;
-        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        const TAnswer answer = Answer(refused, c.arguments);
+        EXPECT_EQ(answer.Code, c.code);
+        EXPECT_EQ(answer.Out, "");
+        EXPECT_EQ(answer.Err, c.sentence + "\n");
     }
-    EXPECT_FALSE(fs::exists(Dir + "/x.pdf"));
+    // a refused print leaves no file behind, neither the one asked for nor
+    // one begun beside it
+    fs::remove(refused + "/stderr.txt");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(refused))
+        left.push_back(entry.path().filename().string());
+    EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
+    // without arguments the call is told, in German
+    const TAnswer bare = Answer(refused, "");
+    EXPECT_EQ(bare.Code, 2);
+    EXPECT_EQ(bare.Out, "");
+    EXPECT_EQ(bare.Err.rfind("Aufruf: sy-print DATEI --object OBJEKT --template VORLAGE", 0), 0u) << bare.Err;
+    // the file a refused print would have replaced stays as it was; a print
+    // replaces it
+    const std::string kept = refused + "/kept.pdf";
+    std::ofstream(kept, std::ios::binary) << "the earlier print";
+    const TAnswer again = Answer(refused, cutLists + " --pdf '" + kept + "'");
+    EXPECT_EQ(again.Code, 2) << again.Err;
+    const TAnswer noPage = Answer(refused, viewer + " --object EG --template Schnittlisten --layout "
+                                                    "'Standard Layout' --pdf '" + kept + "'");
+    EXPECT_EQ(noPage.Code, 1) << noPage.Err;
+    std::ifstream in(kept, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              "the earlier print");
+    const TAnswer printed = Answer(refused, WallPlanOfW1(Viewer) + " --pdf '" + kept + "'");
+    EXPECT_EQ(printed.Code, 0) << printed.Err;
+    EXPECT_EQ(printed.Out, "pages: 1\n");
+    EXPECT_EQ(PageCountOf(kept), 1);
 }
 
 // With a CUPS scheduler and the cups-pdf backend the same plan comes
