@@ -308,6 +308,53 @@ TEST_F(PrintTool, TheWallPlanOfW1)
     EXPECT_EQ(sy::test::PdfOrientations(large), "L");
 }
 
+// The walls of the floors of a model dump (not the clipboard's), by serial:
+// identifier, floor, thickness in millimetres, the length of the levelling
+// pieces they lay, and how often the floor shows each (the wall and every
+// reference to it).
+struct TLevelledWall
+{
+    std::string Ident, Floor;
+    int Thickness = 0;
+    double Length = 0;
+    int Shown = 1;
+};
+
+std::map<std::string, TLevelledWall> LevelledWalls(const std::string& dump)
+{
+    const std::regex floorLine(R"(^    TFloor .*ident=(\S+))"),
+        wallLine(R"(^      TWall serial=(\d+) ident=(\S+) box=(\S+),(\S+),(\S+),(\S+) )"),
+        pieceLine(R"(^        TsgmSegment .*role=brickedlayer box=(\S+),\S+,(\S+),)"),
+        referenceLine(R"(^      TrelWallReference .*adjacent=(\d+))");
+    std::map<std::string, TLevelledWall> walls;
+    std::istringstream lines(dump);
+    std::string line, floor, wall;
+    std::smatch m;
+    while (std::getline(lines, line))
+        if (line.find_first_not_of(' ') <= 4)
+        {
+            floor = std::regex_search(line, m, floorLine) ? std::string(m[1]) : std::string();
+            wall.clear();
+        }
+        else if (floor.empty())
+            continue;
+        else if (std::regex_search(line, m, wallLine))
+        {
+            wall = m[1];
+            // the walls lie along the axes: their box is as deep as they are thick
+            const double thickness =
+                std::min(std::stod(m[5]) - std::stod(m[3]), std::stod(m[6]) - std::stod(m[4]));
+            walls[wall] = {m[2], floor, int(std::lround(thickness * 1000)), 0.0, 1};
+        }
+        else if (!wall.empty() && std::regex_search(line, m, pieceLine))
+            walls[wall].Length += std::stod(m[2]) - std::stod(m[1]);
+        else if (std::regex_search(line, m, referenceLine) && walls.count(m[1]))
+            ++walls[m[1]].Shown;
+        else if (line.rfind("      ", 0) == 0 && line.rfind("       ", 0) != 0)
+            wall.clear();
+    return walls;
+}
+
 // The column of a line of "pdftotext -layout" at which the text's middle
 // stands, counted in characters; -1 where the line does not hold it.
 double MiddleColumn(const std::string& line, const std::string& text)
@@ -330,22 +377,10 @@ TEST_F(PrintTool, AWallPlanListsALevellingCourseItCannotCountByItsLength)
     int code = -1;
     const std::string dump = Shell(Bin("sy-modeldump") + " '" + House + "' 2>/dev/null", &code);
     ASSERT_EQ(code, 0) << dump;
-    // W1's levelling pieces, from the dump
     double laid = 0;
-    {
-        const std::regex wallLine(R"(^      TWall .*ident=(\S+))"),
-            pieceLine(R"(^        TsgmSegment .*role=brickedlayer box=(\S+),\S+,(\S+),)");
-        std::istringstream lines(dump);
-        std::string line, wall;
-        std::smatch m;
-        while (std::getline(lines, line))
-            if (std::regex_search(line, m, wallLine))
-                wall = m[1];
-            else if (line.rfind("      ", 0) != 0)
-                wall.clear();
-            else if (wall == "W1" && std::regex_search(line, m, pieceLine))
-                laid += std::stod(m[2]) - std::stod(m[1]);
-    }
+    for (const auto& [serial, wall] : LevelledWalls(dump))
+        if (wall.Ident == "W1")
+            laid = wall.Length;
     ASSERT_GT(laid, 1.0);
     const std::string length = std::to_string(std::lround(laid * 1000));
     for (const std::string& file : {House, Viewer})
@@ -793,55 +828,6 @@ TEST_F(PrintTool, TheFoldersOverviewTotalIsTheFloorsOwn)
     EXPECT_EQ(total(printed.Pdf), expected);
 }
 
-// The levelling course each floor lays, in metres by wall thickness in
-// millimetres, read from the model dump: every wall's levelling pieces, the
-// wall counted again for each reference that shows it on the floor.
-std::map<std::string, std::map<int, double>> LevellingLaid(const std::string& dump)
-{
-    const std::regex floorLine(R"(^    TFloor .*ident=(\S+))"),
-        wallLine(R"(^      TWall serial=(\d+) .*box=(\S+),(\S+),(\S+),(\S+) )"),
-        pieceLine(R"(^        TsgmSegment .*role=brickedlayer box=(\S+),\S+,(\S+),)"),
-        referenceLine(R"(^      TrelWallReference .*adjacent=(\d+))");
-    struct TWallLaid
-    {
-        std::string Floor;
-        int Thickness = 0;
-        double Length = 0;
-        int Shown = 1;
-    };
-    std::map<std::string, TWallLaid> walls;
-    std::istringstream lines(dump);
-    std::string line, floor, wall;
-    std::smatch m;
-    while (std::getline(lines, line))
-        if (line.find_first_not_of(' ') <= 4)
-        {
-            // a floor's walls, not the clipboard's
-            floor = std::regex_search(line, m, floorLine) ? std::string(m[1]) : std::string();
-            wall.clear();
-        }
-        else if (floor.empty())
-            continue;
-        else if (std::regex_search(line, m, wallLine))
-        {
-            wall = m[1];
-            // the walls lie along the axes: their box is as deep as they are thick
-            const double thickness =
-                std::min(std::stod(m[4]) - std::stod(m[2]), std::stod(m[5]) - std::stod(m[3]));
-            walls[wall] = {floor, int(std::lround(thickness * 1000)), 0.0, 1};
-        }
-        else if (!wall.empty() && std::regex_search(line, m, pieceLine))
-            walls[wall].Length += std::stod(m[2]) - std::stod(m[1]);
-        else if (std::regex_search(line, m, referenceLine) && walls.count(m[1]))
-            ++walls[m[1]].Shown;
-        else if (line.rfind("      ", 0) == 0 && line.rfind("       ", 0) != 0)
-            wall.clear();
-    std::map<std::string, std::map<int, double>> laid;
-    for (const auto& [serial, w] : walls)
-        laid[w.Floor][w.Thickness] += w.Length * w.Shown;
-    return laid;
-}
-
 // Regression: the overview's "Kimmlänge" counted where a wall lays no
 // levelling course: the toothed sample's W5, which gives its crossing with
 // W6 up at the foot, added the crossing's width once for the foot and once
@@ -859,7 +845,10 @@ TEST_F(PrintTool, TheOverviewsLevellingLengthIsTheCourseLaid)
         SCOPED_TRACE(file);
         const std::string dump = Shell(Bin("sy-modeldump") + " '" + file + "' 2>/dev/null", &code);
         ASSERT_EQ(code, 0) << dump;
-        const auto laid = LevellingLaid(dump);
+        // the levelling course each floor lays, in metres by wall thickness
+        std::map<std::string, std::map<int, double>> laid;
+        for (const auto& [serial, wall] : LevelledWalls(dump))
+            laid[wall.Floor][wall.Thickness] += wall.Length * wall.Shown;
         const std::string pdf = file + ".overview.pdf";
         out = Print("'" + file + "' --object EG --template 'Übersicht' --layout 'Standard Übersicht' --pdf '" +
                         pdf + "'",
