@@ -23,7 +23,6 @@
 #include "Platform/pltUrlOpener.h"
 #include "Platform/pltWidgetCanvas.h"
 #include "ProjectData/modProjectInfo.h"
-#include "Relations/relRules.h"
 #include "Tools/tlSelectionTool.h"
 #include "Root/wModel.h"
 #include "Users/usrUsers.h"
@@ -934,17 +933,12 @@ namespace
 {
 
 // What a block's view shows: the objects on the block (those of its nested
-// blocks among them) and what joins them. A wall combination marks its walls
-// and goes with them: one that marks none of them goes, though it may
-// overlap the block. A rule of the floor (a joint) shows where all the
-// objects it joins show.
+// blocks among them). A wall combination marks its walls and goes with them:
+// one that marks none of them goes, though it may overlap the block.
 std::vector<TObject*> ShownWithBlock(const TNavigationBlocks& blocks, TwObject& block)
 {
     std::vector<TObject*> shown = blocks.ObjectsOnBlock(block);
-    TwReferenceList onBlock;
-    for (TObject* o : shown)
-        if (auto* object = dynamic_cast<TwObject*>(o))
-            onBlock.Add(object);
+    const std::unordered_set<TObject*> onBlock(shown.begin(), shown.end());
     std::erase_if(shown,
                   [&onBlock](TObject* o)
                   {
@@ -952,14 +946,10 @@ std::vector<TObject*> ShownWithBlock(const TNavigationBlocks& blocks, TwObject& 
                       if (!combination)
                           return false;
                       for (int i = 0; i < combination->GetCount(); ++i)
-                          if (onBlock.Contains(combination->GetObject(i)))
+                          if (onBlock.contains(combination->GetObject(i)))
                               return false;
                       return true;
                   });
-    if (TwObjectList* children = block.GetOwner() ? block.GetOwner()->ChildrenIfAny() : nullptr)
-        for (TwObject* child : children->Items())
-            if (auto* rule = dynamic_cast<TrelRule*>(child); rule && rule->AreAllObjectsIn(onBlock))
-                shown.push_back(rule);
     return shown;
 }
 

@@ -19,7 +19,6 @@
 #include "Properties/propModel.h"
 #include "Properties/propProviders.h"
 #include "Properties/propSelection.h"
-#include "Relations/relRules.h"
 #include "Root/wElements.h"
 #include "Root/wModel.h"
 #include "Samples/smpSamples.h"
@@ -159,17 +158,7 @@ protected:
         emit Main->BlockComboBox->activated(index);
         QCoreApplication::processEvents();
     }
-    // Whether the view draws anything of the object.
-    bool Drawn(TObject* object)
-    {
-        Tv2dGroup* g = Form->GetViewManager()->Groups.Find(object);
-        if (!g)
-            return false;
-        for (const auto& n : g->Objects)
-            if (n->GetObject()->State != 4)
-                return true;
-        return false;
-    }
+    bool Drawn(TObject* object) { return test::Drawn(*Form->GetViewManager(), object); }
     // The device point of a point of the drawing.
     QPoint DeviceAt(double x, double y)
     {
@@ -306,8 +295,7 @@ TEST_F(NavigationJourneys, ARectangleSelectsWhatTheViewShowsAndEigenschaftenFoll
 // a rectangle before "Block 1" was chosen, a click on W12 deselected them
 // and drew W1, the outlines of "Innen EG" and "Außenwände EG" and W8's end
 // in the block's view again, and a rectangle then selected the W8 stub. What
-// the block leaves out stays out through selections, zooms and repaints; the
-// joints of its walls show with them.
+// the block leaves out stays out through selections, zooms and repaints.
 TEST_F(NavigationJourneys, WhatABlockLeavesOutStaysOutThroughSelectionsAndRepaints)
 {
     TwObject* w8 = Child("W8");
@@ -341,13 +329,6 @@ TEST_F(NavigationJourneys, WhatABlockLeavesOutStaysOutThroughSelectionsAndRepain
     ClickAt(at);
     ASSERT_EQ(Selected(), std::vector<std::string>{"W12"});
     EXPECT_EQ(drawnOffBlock(), std::vector<std::string>{}) << "after the click on W12";
-    // the joints of W12 with the block's walls W9 and W2 show with them
-    int joints = 0;
-    for (TwObject* child : Form->GetShownObject()->GetChildren().Items())
-        if (auto* rule = dynamic_cast<TrelRule*>(child); rule && rule->HasObject(w12) && Drawn(rule))
-            ++joints;
-    EXPECT_EQ(joints, 2);
-
     // nothing left out is there to be selected
     Drag(QPoint(3, 3), QPoint(Form->PaintBox->width() - 3, Form->PaintBox->height() - 3));
     ASSERT_GT(NodeSelection().GetCount(), 1);

@@ -226,11 +226,8 @@ public:
             });
         return offBlock;
     }
-    bool Hidden(TObject* object)
-    {
-        Tv2dGroup* g = Form->GetViewManager()->Groups.Find(object);
-        return g && g->State == 4;
-    }
+    // A block's view leaves out what is off the block: nothing of it drawn.
+    bool Hidden(TObject* object) { return !test::Drawn(*Form->GetViewManager(), object); }
 
     TQuietDialogs Dialogs;
     TsvViewerForm* Form = nullptr;

@@ -2,6 +2,7 @@
 // start list and main window: its tabs, the navigation combos and the view
 // contexts behind the floor plan and wall tabs.
 
+#include "svPickPoints.h"
 #include "svProgramFixture.h"
 
 #include "App/syApp.h"
@@ -623,19 +624,6 @@ TEST_F(ViewerFormTest, AFileIsReadAndTakenInStepsThatPaintTheWindowButTakeNoInpu
     EXPECT_NE(form, before);
 }
 
-// Whether the view draws anything of the object: a block's view leaves out
-// what is off the block.
-bool Drawn(Tv2dViewManager& vm, TObject* object)
-{
-    Tv2dGroup* g = vm.Groups.Find(object);
-    if (!g)
-        return false;
-    for (const auto& n : g->Objects)
-        if (n->GetObject()->State != 4)
-            return true;
-    return false;
-}
-
 TEST_F(ViewerFormTest, ChoosingABlockShowsOnlyItZoomedAndTheEmptyEntryShowsAll)
 {
     TsvViewerForm* form = Open("house.SYM");
@@ -659,14 +647,14 @@ TEST_F(ViewerFormTest, ChoosingABlockShowsOnlyItZoomedAndTheEmptyEntryShowsAll)
     const double wholeFloor = form->GetView()->Canvas().GetScale();
 
     Choose(Main->BlockComboBox, "Block 2");
-    EXPECT_FALSE(Drawn(*vm, outside));
-    EXPECT_TRUE(Drawn(*vm, member));
-    EXPECT_TRUE(Drawn(*vm, room));
+    EXPECT_FALSE(test::Drawn(*vm, outside));
+    EXPECT_TRUE(test::Drawn(*vm, member));
+    EXPECT_TRUE(test::Drawn(*vm, room));
     // the room is smaller than the floor: the view came closer
     EXPECT_GT(form->GetView()->Canvas().GetScale(), wholeFloor * 1.5);
 
     Choose(Main->BlockComboBox, "");
-    EXPECT_TRUE(Drawn(*vm, outside));
+    EXPECT_TRUE(test::Drawn(*vm, outside));
 }
 
 // Choosing a block hid the walls off the block but left their openings drawn,
@@ -697,15 +685,15 @@ TEST_F(ViewerFormTest, ABlocksViewShowsTheOpeningsOfItsWallsOnly)
         int hidden = 0, shown = 0;
         for (auto [part, wall] : parts)
         {
-            EXPECT_EQ(Drawn(*vm, part), Drawn(*vm, wall));
-            ++(Drawn(*vm, wall) ? shown : hidden);
+            EXPECT_EQ(test::Drawn(*vm, part), test::Drawn(*vm, wall));
+            ++(test::Drawn(*vm, wall) ? shown : hidden);
         }
         EXPECT_GT(hidden, 0);
         EXPECT_GT(shown, 0);
     }
     Choose(Main->BlockComboBox, "");
     for (auto [part, wall] : parts)
-        EXPECT_TRUE(Drawn(*vm, part));
+        EXPECT_TRUE(test::Drawn(*vm, part));
 }
 
 TEST_F(ViewerFormTest, TheNavigationMovesTheFloorAndTheWall)
