@@ -965,8 +965,8 @@ bool TsvViewerForm::ShowBlockIn(TvisObjectView& ov, const std::string& label)
     vm.BeginUpdate(0, false);
     try
     {
-        // The objects off the block are left out of the view, not drawn and
-        // hidden afterwards: a hidden drawing came back with every deselect
+        // The objects off the block are left out of the view rather than
+        // drawn and hidden: a hidden drawing came back with every deselect
         // or repaint of its object, and could be picked.
         ov.HideAllObjects();
         ov.ShowObjects(ShownWithBlock(blocks, *block));
