@@ -9,8 +9,6 @@
 namespace sy::smp
 {
 
-// A block over the polygon with its axes at the origin and its label at the
-// label point, holding the group (none: left without).
 TblockPolygon* AddBlock(TFloor& floor, const TgeoPolygon2D& polygon, const TgeoPoint2D& origin,
                         const TgeoPoint2D& label, TgrpGroup* group, uint8_t grouping)
 {
@@ -27,8 +25,6 @@ TblockPolygon* AddBlock(TFloor& floor, const TgeoPolygon2D& polygon, const TgeoP
     return raw;
 }
 
-// A block over the rectangle with its axes at the lower left corner and its
-// label in the middle.
 TblockPolygon* AddBlock(TFloor& floor, double x0, double y0, double x1, double y1, TgrpGroup* group,
                         uint8_t grouping)
 {
@@ -36,7 +32,6 @@ TblockPolygon* AddBlock(TFloor& floor, double x0, double y0, double x1, double y
                     TgeoPoint2D((x0 + x1) / 2, (y0 + y1) / 2), group, grouping);
 }
 
-// A polygon through the points.
 std::unique_ptr<TgeoPolygon2D> PolygonOf(std::initializer_list<std::pair<double, double>> points)
 {
     auto polygon = std::make_unique<TgeoPolygon2D>();
@@ -45,9 +40,6 @@ std::unique_ptr<TgeoPolygon2D> PolygonOf(std::initializer_list<std::pair<double,
     return polygon;
 }
 
-// The walls of the floor collected as the floor's block relation collects
-// them: each into the first block of the list that takes it (inner blocks
-// are listed before the blocks that hold them).
 void CollectIntoBlocks(TFloor& floor, const std::vector<TblockPolygon*>& blocks)
 {
     const std::vector<TwObject*> children = floor.GetChildren().Items();

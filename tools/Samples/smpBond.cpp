@@ -1131,21 +1131,17 @@ std::vector<TsgmBrick*> FillWall(TWall& wall, const TBrickFill& fill, double hei
     return bricks;
 }
 
-// The length of a brick along its wall, as the house lays it: 36,5 cm
-// bricks with their short side along the wall.
 double ModuleOf(double thickness)
 {
     return thickness > 0.3 ? 0.25 : 0.5;
 }
 
-// A house wall.
 std::vector<TsgmBrick*> FillHouseWall(TWall& wall, const TWallPlan& plan, double height,
                                       const std::vector<THole>& holes)
 {
     return FillWall(wall, FillOf(wall, plan.Thickness, height, ModuleOf(plan.Thickness), holes), height);
 }
 
-// The bricks beside the opening in the course below its lintel carry it.
 void MarkBearingBricks(const std::vector<TsgmBrick*>& bricks, const THole& opening)
 {
     constexpr double tol = 1e-6;

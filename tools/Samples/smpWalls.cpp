@@ -98,7 +98,6 @@ TWall* AddWall(TFloor& floor, const TWallPlan& plan, double height)
     return raw;
 }
 
-// A new segment of the wall holding role.
 TsgmSegment* AddSegment(TWall& wall, std::unique_ptr<TsgmRole> role)
 {
     auto segment = wCreate<TsgmSegment>();
@@ -108,7 +107,6 @@ TsgmSegment* AddSegment(TWall& wall, std::unique_ptr<TsgmRole> role)
     return raw;
 }
 
-// A slot; a negative depth cuts it into the back face.
 void AddSlot(TWall& wall, double x0, double y0, double x1, double y1, double depth, const char* label)
 {
     auto role = TsgmSlot::CreateRole(nullptr);
@@ -119,8 +117,6 @@ void AddSlot(TWall& wall, double x0, double y0, double x1, double y1, double dep
     AddSegment(wall, std::move(role));
 }
 
-// A window or door through the whole wall with its lintel (or a roller
-// shutter) one course high above it; answers both holes.
 std::vector<THole> AddOpening(TWall& wall, const TOpeningPlan& plan, double thickness, bool shutter)
 {
     const THole hole{plan.X0, plan.Door ? TSampleFacts::LevellingHeight : TSampleFacts::SillHeight,
@@ -146,7 +142,6 @@ std::vector<THole> AddOpening(TWall& wall, const TOpeningPlan& plan, double thic
     return {hole, over};
 }
 
-// A precast part or a bricked area.
 THole AddPart(TWall& wall, const TPartPlan& plan, double thickness)
 {
     auto role = plan.Bricked ? TsgmBrickedArea::CreateRole(nullptr) : TsgmSpecialPart::CreateRole(nullptr);

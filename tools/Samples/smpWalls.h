@@ -57,7 +57,10 @@ struct THole
 const char* BrickKey(double thickness);
 const char* LevellingKey(double thickness);
 
+// A new floor of the site.
 TFloor* AddFloor(TSite& site, const std::string& ident);
+// The planned wall on the floor, of that height, laid out as the house lays
+// out its walls: its layer bands, material system and base brick.
 TWall* AddWall(TFloor& floor, const TWallPlan& plan, double height);
 // A new segment of the wall holding role.
 TsgmSegment* AddSegment(TWall& wall, std::unique_ptr<TsgmRole> role);
