@@ -210,6 +210,9 @@ struct TStretchSide
 {
     TStretchEnd Kind;
     bool Long; // a shared end: the piece beside it is a long one
+    // beside a part the long and the short piece alternate without fail:
+    // the course over the part laps its edges only so
+    bool Firm = false;
 };
 
 // What a course's pieces and joints cost as the bond weighs them: a piece
@@ -263,10 +266,18 @@ struct TCourseCosts
             return 0.0;
         const bool fits =
             side.Long ? length > Shortest + Spread + Lap - eps : length < Shortest + Spread + eps;
-        return fits ? 0.0 : 20.0;
+        return fits ? 0.0 : side.Firm ? 200.0 : 20.0;
     }
 
     bool Whole(double length) const { return std::abs(length - Module) <= 1e-6; }
+    // the pieces reaching into a slanted end are cut on the slant
+    std::vector<std::pair<double, double>> Slants;
+    bool Cut(double x0, double x1) const
+    {
+        return !Whole(x1 - x0) || std::any_of(Slants.begin(), Slants.end(),
+                                              [&](const std::pair<double, double>& s)
+                                              { return x0 < s.second - 1e-6 && x1 > s.first + 1e-6; });
+    }
 
     // A piece; first and last: whether it begins or ends its stretch.
     double Piece(double length, bool first, bool last) const
@@ -373,7 +384,7 @@ std::vector<double> StretchJoints(double a, double b, const TCourseCosts& costs)
                 break;
             if (length < costs.Shortest - eps)
                 continue;
-            const bool whole = costs.Whole(length);
+            const bool whole = !costs.Cut(at[j], at[i]);
             const double cost = own + costs.Piece(length, j == 0, i + 1 == n);
             for (int r = 0; r < kRuns; ++r)
             {
@@ -494,7 +505,7 @@ std::pair<std::vector<double>, std::vector<double>> PairJoints(const TPairWindow
                 const double length = x[m] - x[k];
                 if (length < c.Shortest - eps || !(growA ? inBand(m, j) : inBand(i, m)))
                     continue;
-                const bool whole = c.Whole(length);
+                const bool whole = !c.Cut(x[k], x[m]);
                 const double cost = c.Piece(length, k == 0 && w.StartsStretch, m + 1 == n && w.EndsStretch) +
                                     joint[m] + (growA ? partner(m, j) : partner(i, m));
                 for (int ra = 0; ra < kRuns; ++ra)
@@ -540,6 +551,7 @@ std::pair<std::vector<double>, std::vector<double>> PairJoints(const TPairWindow
     std::reverse(jb.begin(), jb.end());
     return {ja, jb};
 }
+
 } // namespace
 
 // The pieces of a running bond: the joints of every second course lie half
@@ -635,7 +647,10 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
                 h.Y1 > y0 + fill.CourseHeight - eps && h.Y1 - h.Y0 > fill.CourseHeight + eps)
             {
                 const long under = std::lround((h.Y1 - fill.Bottom) / fill.CourseHeight) - 1;
-                return {TStretchEnd::Shared, (under - c) % 2 == 0};
+                const bool part =
+                    std::any_of(fill.Parts.begin(), fill.Parts.end(),
+                                [&](const THole& p) { return p.X0 == h.X0 && p.X1 == h.X1 && p.Y0 == h.Y0; });
+                return {TStretchEnd::Shared, (under - c) % 2 == 0, part};
             }
         // elsewhere the piece the courses without offset (the odd ones)
         // take there decides: long or short in those, the other in the
@@ -648,17 +663,27 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
         const bool longWithoutOffset = piece > shortest + spread + lap / 2;
         return {TStretchEnd::Shared, c % 2 ? longWithoutOffset : !longWithoutOffset};
     };
+    std::vector<std::pair<double, double>> slants;
+    if (fill.Start.Slanted)
+        slants.emplace_back(-1.0, fill.Start.X1);
+    if (fill.End.Slanted)
+        slants.emplace_back(fill.End.X0, fill.Length + 1.0);
+    // what the pieces of course c's stretch [a, b] cost, laid against keep
+    auto courseCosts = [&](int c, const std::vector<TBondJoint>& keep, double a, double b)
+    {
+        TCourseCosts costs(fill.Module, fill.Origin + (c % 2 ? 0.0 : fill.Module / 2), lap, keep, slivers,
+                           side(c, a, true), side(c, b, false));
+        costs.Slants = slants;
+        return costs;
+    };
     auto lay = [&](int c, const std::vector<TBondJoint>& keep)
     {
         const double y0 = fill.Bottom + c * fill.CourseHeight, y1 = y0 + fill.CourseHeight;
-        const double offset = fill.Origin + (c % 2 ? 0.0 : fill.Module / 2);
         std::vector<std::vector<double>> row;
         std::vector<TBondJoint> at = fixed[c];
         for (auto [a, b] : FreeStretches(fill.Length, y0, y1, holes[c]))
         {
-            row.push_back(StretchJoints(
-                a, b,
-                TCourseCosts(fill.Module, offset, lap, keep, slivers, side(c, a, true), side(c, b, false))));
+            row.push_back(StretchJoints(a, b, courseCosts(c, keep, a, b)));
             for (size_t i = 1; i + 1 < row.back().size(); ++i)
                 at.push_back({row.back()[i], lap});
         }
@@ -728,7 +753,9 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
     // what is left to mend: the joints of consecutive courses that do not
     // lap (but the ends both courses share) and the third cut piece of a
     // run (its course c told as -c - 1), each with its course and place
-    auto whole = [&](double length) { return std::abs(length - fill.Module) < 1e-6; };
+    const std::vector<TBondJoint> none;
+    const TCourseCosts cutting = courseCosts(0, none, 0, fill.Length);
+    auto whole = [&](double x0, double x1) { return !cutting.Cut(x0, x1); };
     auto faults = [&]
     {
         std::vector<std::pair<int, double>> found;
@@ -755,7 +782,7 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
         for (int c = 0; c < courses; ++c)
             for (const std::vector<double>& at : rows[c])
                 for (size_t i = 1, run = 0; i < at.size(); ++i)
-                    if ((run = whole(at[i] - at[i - 1]) ? 0 : run + 1) >= kRuns)
+                    if ((run = whole(at[i - 1], at[i]) ? 0 : run + 1) >= kRuns)
                         found.emplace_back(-c - 1, at[i - 1]);
         return found;
     };
@@ -771,50 +798,72 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
     // the courses c and c + 1 laid again together between x0 and x1 around
     // a fault at x, each in its stretch nearest the fault, against the course
     // below them as it lies and the fixed joints of the course above
+    // the window of course k around a fault at x: the stretch nearest the
+    // fault among those [x0, x1] reaches, between its last joint before x0
+    // and its first after x1; false where there is none
+    struct TCourseWindow
+    {
+        TPairWindow Window;
+        size_t Stretch = 0, Lo = 0, Hi = 0;
+    };
+    auto windowOf = [&](int k, double x, double x0, double x1, TCourseWindow& cw)
+    {
+        const std::vector<std::vector<double>>& row = rows[k];
+        size_t s = row.size();
+        double nearest = std::numeric_limits<double>::max();
+        for (size_t t = 0; t < row.size(); ++t)
+        {
+            const double off = std::max({0.0, row[t].front() - x, x - row[t].back()});
+            if (row[t].back() > x0 + 1e-6 && row[t].front() < x1 - 1e-6 && off < nearest)
+                s = t, nearest = off;
+        }
+        if (s == row.size())
+            return false;
+        const std::vector<double>& at = row[s];
+        size_t l = 0, h = at.size() - 1;
+        while (l + 1 < at.size() && at[l + 1] <= x0 + 1e-6)
+            ++l;
+        while (h > 0 && at[h - 1] >= x1 - 1e-6)
+            --h;
+        if (h <= l)
+            return false;
+        TPairWindow& w = cw.Window;
+        w = TPairWindow{};
+        w.L = at[l], w.R = at[h];
+        w.StartsStretch = l == 0, w.EndsStretch = h + 1 == at.size();
+        for (size_t i = l; i > 0 && !whole(at[i - 1], at[i]); --i)
+            ++w.RunIn;
+        for (size_t i = h; i + 1 < at.size() && !whole(at[i], at[i + 1]); ++i)
+            ++w.RunOut;
+        cw.Stretch = s, cw.Lo = l, cw.Hi = h;
+        return true;
+    };
+    // a course's joints within its window replaced by those laid anew
+    auto splice = [&](int k, const TCourseWindow& cw, const std::vector<double>& inner)
+    {
+        std::vector<double>& at = rows[k][cw.Stretch];
+        std::vector<double> relaid(at.begin(), at.begin() + static_cast<std::ptrdiff_t>(cw.Lo));
+        relaid.insert(relaid.end(), inner.begin(), inner.end());
+        relaid.insert(relaid.end(), at.begin() + static_cast<std::ptrdiff_t>(cw.Hi) + 1, at.end());
+        at = std::move(relaid);
+        rejoint(k);
+    };
+    auto outside = [&](int course, const TPairWindow* w)
+    {
+        std::vector<TBondJoint> out;
+        for (const TBondJoint& j : joints[course])
+            if (!w || j.X < w->L - 1e-6 || j.X > w->R + 1e-6)
+                out.push_back(j);
+        return out;
+    };
     auto relayPair = [&](int c, double x, double x0, double x1)
     {
-        TPairWindow window[2];
-        size_t stretch[2] = {0, 0}, lo[2] = {0, 0}, hi[2] = {0, 0};
-        for (int k = 0; k < 2; ++k)
-        {
-            const std::vector<std::vector<double>>& row = rows[c + k];
-            // the stretch nearest the fault, among those the window reaches
-            size_t s = row.size();
-            double nearest = std::numeric_limits<double>::max();
-            for (size_t t = 0; t < row.size(); ++t)
-            {
-                const double off = std::max({0.0, row[t].front() - x, x - row[t].back()});
-                if (row[t].back() > x0 + 1e-6 && row[t].front() < x1 - 1e-6 && off < nearest)
-                    s = t, nearest = off;
-            }
-            if (s == row.size())
-                return;
-            const std::vector<double>& at = row[s];
-            size_t l = 0, h = at.size() - 1;
-            while (l + 1 < at.size() && at[l + 1] <= x0 + 1e-6)
-                ++l;
-            while (h > 0 && at[h - 1] >= x1 - 1e-6)
-                --h;
-            if (h <= l)
-                return;
-            TPairWindow& w = window[k];
-            w.L = at[l], w.R = at[h];
-            w.StartsStretch = l == 0, w.EndsStretch = h + 1 == at.size();
-            for (size_t i = l; i > 0 && !whole(at[i] - at[i - 1]); --i)
-                ++w.RunIn;
-            for (size_t i = h; i + 1 < at.size() && !whole(at[i + 1] - at[i]); ++i)
-                ++w.RunOut;
-            stretch[k] = s, lo[k] = l, hi[k] = h;
-        }
-        auto outside = [&](int course, const TPairWindow& w)
-        {
-            std::vector<TBondJoint> out;
-            for (const TBondJoint& j : joints[course])
-                if (j.X < w.L - 1e-6 || j.X > w.R + 1e-6)
-                    out.push_back(j);
-            return out;
-        };
-        std::vector<TBondJoint> keepA = outside(c + 1, window[1]), keepB = outside(c, window[0]);
+        TCourseWindow cw[2];
+        if (!windowOf(c, x, x0, x1, cw[0]) || !windowOf(c + 1, x, x0, x1, cw[1]))
+            return;
+        TPairWindow window[2] = {cw[0].Window, cw[1].Window};
+        size_t stretch[2] = {cw[0].Stretch, cw[1].Stretch};
+        std::vector<TBondJoint> keepA = outside(c + 1, &window[1]), keepB = outside(c, &window[0]);
         if (c > 0)
             keepA.insert(keepA.end(), joints[c - 1].begin(), joints[c - 1].end());
         if (c + 2 < courses)
@@ -822,23 +871,11 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
         std::sort(keepA.begin(), keepA.end());
         std::sort(keepB.begin(), keepB.end());
         auto costs = [&](int course, const std::vector<TBondJoint>& keep, size_t s)
-        {
-            const std::vector<double>& at = rows[course][s];
-            return TCourseCosts(fill.Module, fill.Origin + (course % 2 ? 0.0 : fill.Module / 2), lap, keep,
-                                slivers, side(course, at.front(), true), side(course, at.back(), false));
-        };
+        { return courseCosts(course, keep, rows[course][s].front(), rows[course][s].back()); };
         const auto [ja, jb] =
             PairJoints(window[0], costs(c, keepA, stretch[0]), window[1], costs(c + 1, keepB, stretch[1]));
-        for (int k = 0; k < 2; ++k)
-        {
-            std::vector<double>& at = rows[c + k][stretch[k]];
-            const std::vector<double>& inner = k ? jb : ja;
-            std::vector<double> relaid(at.begin(), at.begin() + static_cast<std::ptrdiff_t>(lo[k]));
-            relaid.insert(relaid.end(), inner.begin(), inner.end());
-            relaid.insert(relaid.end(), at.begin() + static_cast<std::ptrdiff_t>(hi[k]) + 1, at.end());
-            at = std::move(relaid);
-            rejoint(c + k);
-        }
+        splice(c, cw[0], ja);
+        splice(c + 1, cw[1], jb);
     };
     auto settle = [&]
     {
