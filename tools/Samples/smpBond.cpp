@@ -926,7 +926,11 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
                 relayPair(c, x, x0, x1);
             settle();
             if (weigh().first < count)
+            {
+                // mended: what is left may be mended around the same place
+                tried.clear();
                 break;
+            }
             rows = std::move(keptRows);
             joints = std::move(keptJoints);
         }
