@@ -856,7 +856,10 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
                 out.push_back(j);
         return out;
     };
-    auto relayPair = [&](int c, double x, double x0, double x1)
+    // where periodic, the pair found for courses c and c + 1 alone (each
+    // lapping the other as the courses below and above it do) is laid in
+    // every course of the same window every second course up and down
+    auto relayPair = [&](int c, double x, double x0, double x1, bool periodic)
     {
         TCourseWindow cw[2];
         if (!windowOf(c, x, x0, x1, cw[0]) || !windowOf(c + 1, x, x0, x1, cw[1]))
@@ -865,7 +868,8 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
         size_t stretch[2] = {cw[0].Stretch, cw[1].Stretch};
         std::vector<TBondJoint> keepA = outside(c + 1, &window[1]), keepB = outside(c, &window[0]);
         if (c > 0)
-            keepA.insert(keepA.end(), joints[c - 1].begin(), joints[c - 1].end());
+            keepA.insert(keepA.end(), (periodic ? fixed : joints)[c - 1].begin(),
+                         (periodic ? fixed : joints)[c - 1].end());
         if (c + 2 < courses)
             keepB.insert(keepB.end(), fixed[c + 2].begin(), fixed[c + 2].end());
         std::sort(keepA.begin(), keepA.end());
@@ -876,6 +880,17 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
             PairJoints(window[0], costs(c, keepA, stretch[0]), window[1], costs(c + 1, keepB, stretch[1]));
         splice(c, cw[0], ja);
         splice(c + 1, cw[1], jb);
+        for (int k = 0; periodic && k < courses; ++k)
+        {
+            TCourseWindow other;
+            const TPairWindow& same = window[(k - c) % 2 ? 1 : 0];
+            if (k == c || k == c + 1 || !windowOf(k, x, x0, x1, other))
+                continue;
+            const TPairWindow& w = other.Window;
+            if (std::abs(w.L - same.L) < 1e-9 && std::abs(w.R - same.R) < 1e-9 &&
+                w.StartsStretch == same.StartsStretch && w.EndsStretch == same.EndsStretch)
+                splice(k, other, (k - c) % 2 ? jb : ja);
+        }
     };
     auto settle = [&]
     {
@@ -918,12 +933,18 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
         const double x = next->second;
         tried.push_back(x);
         const double x0 = x - 5 * fill.Module, x1 = x + 5 * fill.Module;
-        for (int parity = 0; parity < 2; ++parity)
+        // each course paired with the one above or the one below it, from
+        // the bottom up; or the fault's course and its neighbour laid as the
+        // pattern of every second course
+        for (int way = 0; way < 4; ++way)
         {
             auto keptRows = rows;
             auto keptJoints = joints;
-            for (int c = parity; c + 1 < courses; c += 2)
-                relayPair(c, x, x0, x1);
+            if (way < 2)
+                for (int c = way; c + 1 < courses; c += 2)
+                    relayPair(c, x, x0, x1, false);
+            else if (const int c = next->first - (way - 2); c >= 0 && c + 1 < courses)
+                relayPair(c, x, x0, x1, true);
             settle();
             if (weigh().first < count)
             {
