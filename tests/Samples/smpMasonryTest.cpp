@@ -2,12 +2,14 @@
 //
 // Every sample read as a mason reads a plan: course by course, the masonry
 // the walls plan (each wall's base area and the square where two walls
-// meet) is filled by exactly one piece or lies in an opening; a wall meets
-// masonry, not an opening; in a running bond the head joints of
-// consecutive courses lap; the levelling course runs unbroken under each
-// wall and its pieces are sized to it; a cut list that groups a wall's
-// bricks by their label counts every piece. Each check runs on the models
-// as built and on the files as the program opens them.
+// meet; a wall reference is a wall, its wall's pieces at its place) is
+// filled by exactly one piece or lies in an opening; a wall meets masonry,
+// not an opening, and a wall that meets none stands clear of the others;
+// in a running bond the head joints of consecutive courses lap; the
+// levelling course runs unbroken under each wall and its pieces are sized
+// to it; a cut list that groups a wall's bricks by their label counts every
+// piece. Each check runs on the models as built and on the files as the
+// program opens them.
 
 #include "Samples/smpSamples.h"
 #include "smpPlanGeometry.h"
@@ -465,8 +467,10 @@ bool Joined(TFloor& floor, const TWallFrame& a, const TWallFrame& b)
     {
         bool first = false, second = false;
         for (int i = 0; i < rule.Count(); ++i)
-            first = first || rule.AdjacentObject(i) == object(a),
+        {
+            first = first || rule.AdjacentObject(i) == object(a);
             second = second || rule.AdjacentObject(i) == object(b);
+        }
         return first && second;
     };
     for (TrelWallRefJoint* joint : ChildrenOf<TrelWallRefJoint>(floor))
