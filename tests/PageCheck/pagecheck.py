@@ -443,15 +443,16 @@ _GRID = 24.0
 
 def _struck_words(page):
     """The words a visible line crosses: [(word, line op)], one line per
-    word. A line a white box painted later hides where it meets the word
-    (a cell's background over the lines beneath) does not count."""
+    word. A line a box painted later hides where it meets the word (a
+    cell's background over the lines beneath, a hatching left out round a
+    label) does not count."""
     cells = {}
     for w in page.words:
         x0, y0, x1, y1 = w[0]
         for gx in range(int(x0 // _GRID), int(x1 // _GRID) + 1):
             for gy in range(int(y0 // _GRID), int(y1 // _GRID) + 1):
                 cells.setdefault((gx, gy), []).append(w)
-    covers = [op for op in page.ops if op.kind in ("fill", "fillstroke") and op.rect and _white(op.fill)]
+    covers = [op for op in page.ops if op.kind in ("fill", "fillstroke") and op.rect]
     struck = {}
     for op in page.ops:
         if op.kind not in ("stroke", "fillstroke") or _white(op.stroke):
@@ -496,7 +497,8 @@ def _crosses(w, seg, grow):
 
 
 def _hidden(seg, w, line, covers):
-    """Whether a white box painted after the line covers where it meets the word."""
+    """Whether a box painted after the line and before the word covers
+    where they meet."""
     (ax, ay), (bx, by) = seg
     mx, my = (ax + bx) / 2, (ay + by) / 2
     box = w[0]
