@@ -498,19 +498,17 @@ def _crosses(w, seg, grow):
 
 def _hidden(seg, w, line, covers):
     """Whether a box painted after the line and before the word covers
-    where they meet."""
+    where they meet: the part of the line inside the word's core."""
+    (dx, dy), (ux, uy) = w.axes
     (ax, ay), (bx, by) = seg
-    mx, my = (ax + bx) / 2, (ay + by) / 2
-    box = w[0]
-    x = min(max(mx, box[0]), box[2])
-    y = min(max(my, box[1]), box[3])
+    inner = _clip_segment((ax * dx + ay * dy, ax * ux + ay * uy), (bx * dx + by * dy, bx * ux + by * uy), _core(w))
+    if inner is None:
+        return False
+    ends = [(t * dx + s * ux, t * dy + s * uy) for t, s in inner]
     for c in covers:
-        if c.seq > line.seq and c.seq < w.seq:
+        if line.seq < c.seq < w.seq:
             r = c.visible()
-            if r and r[0] <= box[0] and r[1] <= box[1] and r[2] >= box[2] and r[3] >= box[3]:
-                return True
-            if r and r[0] <= x <= r[2] and r[1] <= y <= r[3] and r[0] <= min(ax, bx) and max(ax, bx) <= r[2] \
-                    and r[1] <= min(ay, by) and max(ay, by) <= r[3]:
+            if r and all(r[0] - 0.1 <= x <= r[2] + 0.1 and r[1] - 0.1 <= y <= r[3] + 0.1 for x, y in ends):
                 return True
     return False
 
@@ -614,6 +612,19 @@ def check_file(path, allowed_overlaps=None, expect=None):
     for number, fault in check_overviews(tables, expect):
         result[number].append(fault)
     return result
+
+
+def figure_size(path):
+    """The size of the figures of the vertical dimensions a print's first
+    page draws (a cut list's drawings; its captions are upright and of one
+    size whatever the drawings' scale): the median size of the turned words
+    that are numbers, None without any."""
+    doc = fitz.open(path)
+    if doc.page_count == 0:
+        return None
+    page = Page(doc[0])
+    sizes = sorted(w[2] for w in page.words if _number(w[1]) is not None and abs(w.axes[0][0]) < 0.5)
+    return sizes[len(sizes) // 2] if sizes else None
 
 
 def _title(page, text):

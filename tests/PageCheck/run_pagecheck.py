@@ -40,9 +40,10 @@ SAMPLES = ["house", "toothed"]
 WALL_SELECTIONS = {"Verlegepläne", "Schnittlisten"}
 
 # The wall plans, printed upright as well: the material table beside the
-# title block has the least room there; and the cover, the same for every
-# floor, of the first.
-UPRIGHT = {"Verlegeplan", "Verlegepläne"}
+# title block has the least room there; a wall's cut list, whose drawings
+# must take the room of their cells either way (CUT_LIST); and the cover,
+# the same for every floor, of the first.
+UPRIGHT = {"Verlegeplan", "Verlegepläne", "Schnittsteinliste"}
 UPRIGHT_ONCE = {"Deckblatt"}
 
 # Texts that may stand on one another, by wall plan: none. The wall numbers
@@ -57,6 +58,12 @@ ALLOWED_OVERLAPS = {}
 FITS = {("house", "EG", "Standard Grundrissdruck", "1:100"), ("house", "OG", "Standard Grundrissdruck", "1:100"),
         ("toothed", "EG", "Standard Grundrissdruck", "1:100")}
 TOO_LARGE = "Beim gewählten Maßstab passt die Darstellung nicht in den Druckbereich!"
+
+# A cut list across the sheet draws its bricks no smaller than this share
+# of the same list upright: the cells across are wide and low, and the
+# drawings take that room, not a strip of it.
+CUT_LIST = "Schnittsteinliste"
+CUT_LIST_SHARE = 0.75
 
 
 def run(command, errors=None):
@@ -240,6 +247,25 @@ def upright_faults(pdf):
     return faults + ["Wand %s auf den Seiten %s" % (w, ", ".join(map(str, n))) for w, n in walls.items() if len(n) > 1]
 
 
+def orientation_faults(results):
+    """The cut lists printed across against the same lists upright:
+    results [(name, pdf)]; a fault where the figures of the drawings across
+    are smaller than CUT_LIST_SHARE of those upright."""
+    faults = []
+    across = {n[:-len(" | angepasst")]: pdf for n, pdf in results
+              if (" | %s | " % CUT_LIST) in n and n.endswith(" | angepasst")}
+    for n, pdf in results:
+        if (" | %s | " % CUT_LIST) not in n or not n.endswith(" | angepasst | hochkant"):
+            continue
+        key = n[:-len(" | angepasst | hochkant")]
+        if key not in across:
+            continue
+        upright, wide = pagecheck.figure_size(pdf), pagecheck.figure_size(across[key])
+        if upright and wide is not None and wide < CUT_LIST_SHARE * upright:
+            faults.append("%s: quer Maßzahlen %.1f pt, hochkant %.1f pt" % (key, wide, upright))
+    return faults
+
+
 def print_one(bin_dir, houses, work, index, name, args, expect):
     # the program opens a plan file for itself alone: each print its own copy
     house = houses.get()
@@ -300,11 +326,14 @@ def main(argv):
         return 1
     total_pages = failed_pages = 0
     failures = 0
+    printed = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         futures = [pool.submit(print_one, bin_dir, houses, work, i, name, a, e)
                    for i, (name, a, e, houses) in enumerate(prints)]
         for future in futures:
             name, pdf, pages, faults = future.result()
+            if pages:
+                printed.append((name, pdf))
             bad = len({f.split(":")[0] for f in faults if f.startswith("Seite ")})
             total_pages += pages or 0
             failed_pages += bad
@@ -313,6 +342,9 @@ def main(argv):
                                                           os.path.basename(pdf)))
             for f in faults:
                 print("    " + f)
+    for fault in orientation_faults(printed):
+        print("Schnittsteinliste zu klein: " + fault)
+        failures += 1
     print("%d Drucke, %d Seiten geprüft, %d Seiten fehlerhaft, %d Drucke mit Fehlern" % (
         len(prints), total_pages, failed_pages, failures))
     if total_pages == 0:

@@ -409,6 +409,27 @@ class ContentRules(unittest.TestCase):
 
 
 class Prints(unittest.TestCase):
+    def test_a_cut_list_across_draws_as_large_as_upright(self):
+        # regression: across the sheet the cut list drew its bricks at less
+        # than half the size it drew them upright
+        import run_pagecheck
+
+        def cut_list(size):
+            doc, path = saved([FRAME + uptext(200, 300, "250", size) + uptext(300, 300, "365", size)
+                               + text(100, 500, "25 x 125 PZ 36,5", 9)])
+            return path
+
+        upright, small, large = cut_list(11), cut_list(4.7), cut_list(9.2)
+        try:
+            name = "house | W1 | Schnittsteinliste | Standard Layout | angepasst"
+            self.assertEqual(run_pagecheck.orientation_faults([(name, large), (name + " | hochkant", upright)]), [])
+            found = run_pagecheck.orientation_faults([(name, small), (name + " | hochkant", upright)])
+            self.assertEqual(len(found), 1, found)
+            self.assertIn("quer Maßzahlen 4.7 pt, hochkant 11.0 pt", found[0])
+        finally:
+            for path in (upright, small, large):
+                os.remove(path)
+
     def test_a_print_gives_a_page_or_says_why(self):
         import run_pagecheck
         cases = [

@@ -3,6 +3,7 @@
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/Segments/sgmSlots.h"
+#include "Model/WallPainters.h"
 #include "Model/modWall.h"
 
 #include "Model/Segments/sgmBrickCombinations.h"
@@ -514,57 +515,13 @@ void TsgmBrickPainter::PaintLabel(TsgmBrick& brick, Tv2dViewManager& viewManager
 
 namespace
 {
-// A line through a label: it meets the label's box less a margin all round
-// (an outline the label stands on, a joint beside it, only touch it).
+// A line through a label: one of the lines runs through its room.
 bool BrickLabelStruck(const TgeoBoundingBox2D& box, const std::vector<std::array<double, 4>>& lines)
 {
-    const double mx = 0.12 * box.GetWidth(), my = 0.12 * box.GetHeight();
-    const double x0 = box.MinX + mx, x1 = box.MaxX - mx, y0 = box.MinY + my, y1 = box.MaxY - my;
     for (const auto& l : lines)
-    {
-        double t0 = 0, t1 = 1;
-        const double dx = l[2] - l[0], dy = l[3] - l[1];
-        bool meets = true;
-        for (const auto& [p, q] : {std::pair{-dx, l[0] - x0}, std::pair{dx, x1 - l[0]}, std::pair{-dy, l[1] - y0},
-                                   std::pair{dy, y1 - l[1]}})
-        {
-            if (p == 0)
-            {
-                meets = meets && q >= 0;
-                continue;
-            }
-            const double t = q / p;
-            if (p < 0)
-                t0 = std::max(t0, t);
-            else
-                t1 = std::min(t1, t);
-        }
-        if (meets && t0 <= t1)
+        if (TextRoomStruck(box, l[0], l[1], l[2], l[3]))
             return true;
-    }
     return false;
-}
-
-// The room a brick's label takes in the wall: upright from its anchor by
-// its alignments, or turned a quarter to read upwards from it.
-TgeoBoundingBox2D BrickLabelBox(Tv2dNewText& label, Tv2dViewManager& viewManager)
-{
-    TgeoBoundingBox2D box;
-    if (!viewManager.Canvas)
-        return box;
-    const double w = label.GetTextWidth(viewManager.Canvas), h = label.GetTextHeight(viewManager.Canvas);
-    const double x = label.Anchor.X, y = label.Anchor.Y;
-    if (std::fabs(label.Angle) > 1e-9)
-    {
-        box.IncludeXY(x - h / 2, y);
-        box.IncludeXY(x + h / 2, y + w);
-        return box;
-    }
-    const double x0 = label.HorzAlign == 1 ? x - w / 2 : label.HorzAlign == 2 ? x - w : x;
-    const double y0 = label.VertAlign == 2 ? y - h / 2 : label.VertAlign == 3 ? y - h : y;
-    box.IncludeXY(x0, y0);
-    box.IncludeXY(x0 + w, y0 + h);
-    return box;
 }
 
 void AddBrickLoopLines(const TgeoPolygon2D& loop, std::vector<std::array<double, 4>>& lines)
@@ -586,7 +543,9 @@ void TsgmBrickPainter::ClearLabelOfLines(TsgmBrick& brick, Tv2dNewText& label, c
     // lines drawn through the brick (a slot's edges, a hidden edge of a
     // crossing wall, a slanted end): the nearest place to the middle where
     // none crosses it, else the middle.
-    const TgeoBoundingBox2D box = BrickLabelBox(label, viewManager);
+    if (!viewManager.Canvas)
+        return;
+    const TgeoBoundingBox2D box = TextRoom(label, *viewManager.Canvas);
     if (!box.IsValid() || box.GetWidth() <= 0)
         return;
     // the brick's own square edges bound the label's place, its slanted
@@ -654,7 +613,9 @@ void TsgmBrickPainter::PaintLabelGround(TsgmBrick& brick, Tv2dNewText& label, Tv
     // The hatching of a cut face stops at the label, as a draughtsman leaves
     // it out round an inscription: the brick's own fill under the label,
     // over the hatch lines and under the outlines.
-    const TgeoBoundingBox2D box = BrickLabelBox(label, viewManager);
+    if (!viewManager.Canvas)
+        return;
+    const TgeoBoundingBox2D box = TextRoom(label, *viewManager.Canvas);
     if (!box.IsValid())
         return;
     const TgeoPolyLoops2D& loops = brick.GetFaces(true).GetCutLineLoops();
