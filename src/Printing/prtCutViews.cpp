@@ -644,9 +644,10 @@ void TprtBrickPainter::PaintArranged(TprtCutBrickView& view, bool beside)
             side.Translate(sideX, 0);
             if (beside)
             {
-                // right of the end view with its chains' room, tops level
+                // right of the end view with the room its chains and angles
+                // took on the left in the first arrangement, tops level
                 const double right = side.Box.IsValid() ? Drawn(side).MaxX : b0->MaxX;
-                lidX = right + d - b1->MinX;
+                lidX = right + d - std::min(b1->MinX, lid.Box.MinX - fLidLeftRoom);
                 lidY = lateral.Box.MaxY - lid.Box.MaxY;
             }
             else
@@ -673,6 +674,12 @@ void TprtBrickPainter::PaintArranged(TprtCutBrickView& view, bool beside)
     {
         around[1].IncludeBox(Drawn(lid));
         fLid.Layout(view, around[1]);
+        if (!beside)
+        {
+            std::unique_ptr<TgeoBoundingBox2D> taken = fLid.GetBounds(view);
+            taken->IncludeBox(around[1]);
+            fLidLeftRoom = taken->IsValid() ? std::max(0.0, lid.Box.MinX - taken->MinX) : 0.0;
+        }
     }
     fLid.Draw(view);
     fLateral.Draw(view);

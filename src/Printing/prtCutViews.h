@@ -169,6 +169,8 @@ private:
     bool fCutPosition = false;
     std::unique_ptr<TsgmBrickProjection> fProjection;
     TprtBrickDimensions fLateral, fLid;
+    // How far the top view's chains and angles reach left of it.
+    double fLidLeftRoom = 0;
 };
 
 // The crayons of cut brick drawings.

@@ -110,6 +110,8 @@ class Page:
         self.ops = page_ops(page)
         self.frame = self._frame()
         self.words = self._words()
+        self._frame_boxes = None
+        self._by_edge = None
 
     def _frame(self):
         full = _area((0, 0, self.rect.width, self.rect.height))
@@ -218,19 +220,36 @@ class Page:
         """The operations after the line that may paint over it: anything
         over a frame line; over a cell's border only the white box of a
         neighbouring cell, whose edge the line is too (a drawing's white
-        body over another's outline is the drawing's own business)."""
-        later = [op for op in self.ops if op.seq > line.seq and op.kind != "text" and op.visible()
-                 and intersect(op.visible(), strip)]
+        body over another's outline is the drawing's own business), and the
+        lines along it that draw it again."""
         (ax, ay), (bx, by) = line.subpaths[0]
-        full = _area((0, 0, self.rect.width, self.rect.height))
-        frame = any(_on_edge((ax, ay), (bx, by), op.rect) for op in self.ops
-                    if op.seq < line.seq and op.kind in ("fill", "fillstroke") and op.rect and op.clip is None
-                    and _white(op.fill) and _area(op.rect) > 0.2 * full)
-        if frame:
-            return later
+        if self._frame_boxes is None:
+            full = _area((0, 0, self.rect.width, self.rect.height))
+            self._frame_boxes = [op for op in self.ops if op.kind in ("fill", "fillstroke") and op.rect
+                                 and op.clip is None and _white(op.fill) and _area(op.rect) > 0.2 * full]
+            self._by_edge = {}
+            for op in self.ops:
+                if op.kind in ("fill", "fillstroke") and op.rect and _white(op.fill):
+                    r = op.rect
+                    for key in (("h", round(r[1])), ("h", round(r[3])), ("v", round(r[0])), ("v", round(r[2]))):
+                        self._by_edge.setdefault(key, []).append(op)
+                elif op.kind == "stroke" and len(op.subpaths) == 1 and len(op.subpaths[0]) == 2:
+                    (px, py), (qx, qy) = op.subpaths[0]
+                    if abs(py - qy) < 0.01:
+                        self._by_edge.setdefault(("h", round(py)), []).append(op)
+                    elif abs(px - qx) < 0.01:
+                        self._by_edge.setdefault(("v", round(px)), []).append(op)
+        if any(op.seq < line.seq and _on_edge((ax, ay), (bx, by), op.rect) for op in self._frame_boxes):
+            return [op for op in self.ops if op.seq > line.seq and op.kind != "text" and op.visible()
+                    and intersect(op.visible(), strip)]
+        key = ("h", ay) if abs(ay - by) < 0.01 else ("v", ax)
+        near = {id(op): op for d in (-1, 0, 1) for op in self._by_edge.get((key[0], round(key[1]) + d), ())
+                if op.seq > line.seq and op.visible() and intersect(op.visible(), strip)}
+        boxes = [op for op in near.values() if op.kind != "stroke" and _edge_on((ax, ay), (bx, by), op.rect)]
+        if not boxes:
+            return []
         # a line drawn again later shows again
-        return [op for op in later if op.kind == "stroke" or op.kind in ("fill", "fillstroke") and op.rect
-                and _white(op.fill) and _edge_on((ax, ay), (bx, by), op.rect)]
+        return sorted(boxes + [op for op in near.values() if op.kind == "stroke"], key=lambda op: op.seq)
 
 
 def _on_edge(a, b, r, tol=0.3):
