@@ -33,6 +33,7 @@
 #include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/v2dDimLines.h"
+#include "v2d/v2dGroups.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dNewTexts.h"
 #include "v2d/v2dPoints.h"
@@ -903,12 +904,25 @@ void TElevationWallNumber::ClearOfLines(Tv2dNewText& text, Tv2dViewManager& vm) 
     const TgeoBoundingBox2D box = TextRoom(text, *vm.Canvas);
     if (!box.IsValid())
         return;
+    // the numbers the section shows already: none on another
+    std::vector<TgeoBoundingBox2D> others;
+    vm.Groups.ForEachGroup(
+        [&](const Tv2dGroup& group)
+        {
+            for (const auto& node : group.Objects)
+                if (auto* other = dynamic_cast<Tv2dNewText*>(node->GetObject()); other && other->Level == fTextLevel)
+                    if (const TgeoBoundingBox2D room = TextRoom(*other, *vm.Canvas); room.IsValid())
+                        others.push_back(room);
+        });
     auto struck = [&](double dx, double dy)
     {
         TgeoBoundingBox2D moved = box;
         moved.Translate(dx, dy);
         for (const auto& l : fLines)
             if (TextRoomStruck(moved, l[0], l[1], l[2], l[3]))
+                return true;
+        for (const TgeoBoundingBox2D& o : others)
+            if (o.MinX < moved.MaxX && moved.MinX < o.MaxX && o.MinY < moved.MaxY && moved.MinY < o.MaxY)
                 return true;
         return false;
     };

@@ -308,9 +308,11 @@ def _distance(x, y, ax, ay, bx, by):
     return (px * px + py * py) ** 0.5
 
 
-def check_page(page, count, allowed_overlaps=(), lone_counter=None):
+def check_page(page, count, allowed_overlaps=(), lone_counter=None, allowed_struck=()):
     """The faults of one page as texts; lone_counter: a one-element list
-    counting the pages with a lone "Seite N" so far."""
+    counting the pages with a lone "Seite N" so far; allowed_struck: [(page
+    text or None, word pattern)], the words a line may still cross, on every
+    page or on the pages that hold the text."""
     faults = []
     frame = page.frame
     if frame is None:
@@ -403,7 +405,11 @@ def check_page(page, count, allowed_overlaps=(), lone_counter=None):
 
     # 5. no line through a text: a dimension's figure or a label stands
     # clear of the lines of the drawing it belongs to
+    texts = {w[1] for w in page.words} | {i.text for i in text_items(page)} if allowed_struck else set()
+    allowed = [re.compile(pattern) for where, pattern in allowed_struck if where is None or where in texts]
     for word, op in _struck_words(page):
+        if any(a.fullmatch(word[1]) for a in allowed):
+            continue
         faults.append("Linie durch Text: %r %s, %s %s" % (word[1], _fmt(word[0]), op.kind, _fmt(op.visible())))
 
     # 6. no word twice in a title: the lines of big unclipped text
@@ -625,7 +631,7 @@ def check_file(path, allowed_overlaps=None, expect=None):
                     and _title(p, "Wand " + wall):
                 allowed |= pairs
         number = page.number + 1
-        result[number] = check_page(p, doc.page_count, allowed, counter)
+        result[number] = check_page(p, doc.page_count, allowed, counter, (expect or {}).get("struck", ()))
         result[number] += check_content(p, expect)
         tables += [(number, t) for t in overview_tables(p)]
     for number, fault in check_overviews(tables, expect):

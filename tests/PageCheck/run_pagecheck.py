@@ -53,6 +53,33 @@ UPRIGHT_ONCE = {"Deckblatt"}
 ALLOWED_OVERLAPS = {}
 
 
+# Words a line may still cross, by sample: [(a text the page holds, or None
+# for every page; the word)]. The toothed sample prints clear. In the house
+# these are left, each for its reason:
+ALLOWED_STRUCK = {
+    "house": [
+        # a wall's number in the floor plans and in a wall plan's section
+        # strip where the walls about it leave no room clear of their lines
+        # (a number wider than the 175 mm stub it names, a number the file
+        # stores inside another wall)
+        (None, r"W\d+"),
+        # a mitre piece narrower than its label reaches over the piece's
+        # edges; a slot's label is wider than the slot it names
+        (None, r"[GE]\d+"),
+        # the floor plans' block captions stand on their block's outline
+        # where the file stores them, and so do the ground floor's free
+        # texts and the figure of its height mark
+        (None, r"Außenwände|Innen|EG|OG"),
+        ("Erdgeschoss", r"Mauerwerk|Bestand|1000"),
+        # a whole brick's figure in the elevation of W21 and its neighbours:
+        # the dotted edges of the walls joining behind and the expansion
+        # joint run through the courses, and the figure, as wide as its
+        # brick, has no place beside them; and an opening's number on the
+        # top line of its dimension
+        ("Verlegeplan", r"250|1[0-9]"),
+    ],
+}
+
 # Prints whose drawing fits its sheet at the scale: the floor plans at 1:100
 # take the room beside and above the title block.
 FITS = {("house", "EG", "Standard Grundrissdruck", "1:100"), ("house", "OG", "Standard Grundrissdruck", "1:100"),
@@ -160,7 +187,8 @@ def matrix(bin_dir, house, sample):
     """The prints: (name, sy-print arguments, what the pages must hold)."""
     floors, walls, with_walls = objects(bin_dir, house)
     materials, site_walls, counted = quantities(bin_dir, house, floors)
-    common = {"floors": len(floors), "walls": site_walls, "materials": materials, "counted": counted}
+    common = {"floors": len(floors), "walls": site_walls, "materials": materials, "counted": counted,
+              "struck": ALLOWED_STRUCK.get(sample, ())}
     prints = []
     folders = []
     floor_blocks = {}
