@@ -921,8 +921,12 @@ void TElevationWallNumber::ClearOfLines(Tv2dNewText& text, Tv2dViewManager& vm) 
         for (const auto& l : fLines)
             if (TextRoomStruck(moved, l[0], l[1], l[2], l[3]))
                 return true;
+        // a quarter of the height apart at least: the glyphs reach a little
+        // beyond the font's height
+        const double g = box.GetHeight() / 4;
         for (const TgeoBoundingBox2D& o : others)
-            if (o.MinX < moved.MaxX && moved.MinX < o.MaxX && o.MinY < moved.MaxY && moved.MinY < o.MaxY)
+            if (o.MinX - g < moved.MaxX && moved.MinX < o.MaxX + g && o.MinY - g < moved.MaxY &&
+                moved.MinY < o.MaxY + g)
                 return true;
         return false;
     };
