@@ -575,22 +575,8 @@ def _reaches(op, box):
 
 
 def _segment_meets(a, b, box):
-    """Whether the segment from a to b meets the box (clipping it to the box)."""
-    t0, t1 = 0.0, 1.0
-    dx, dy = b[0] - a[0], b[1] - a[1]
-    for p, q in ((-dx, a[0] - box[0]), (dx, box[2] - a[0]), (-dy, a[1] - box[1]), (dy, box[3] - a[1])):
-        if p == 0:
-            if q < 0:
-                return False
-            continue
-        t = q / p
-        if p < 0:
-            t0 = max(t0, t)
-        else:
-            t1 = min(t1, t)
-        if t0 > t1:
-            return False
-    return True
+    """Whether the segment from a to b meets the box."""
+    return _clip_segment(a, b, box) is not None
 
 
 def _first_view(page):

@@ -135,6 +135,16 @@ def file_faults(contents, expect=None):
 
 
 class PageRules(unittest.TestCase):
+    def check(self, cases):
+        """Each (name, page content, the fault it must give or None)."""
+        for name, content, expected in cases:
+            with self.subTest(name):
+                found = faults(content)
+                if expected is None:
+                    self.assertEqual(found, [])
+                else:
+                    self.assertTrue(any(f.startswith(expected) for f in found), found)
+
     def test_each_fault_is_found_and_a_sound_page_passes(self):
         cases = [
             ("sound page", FRAME + title() + DRAWING, None),
@@ -152,13 +162,7 @@ class PageRules(unittest.TestCase):
             ("a page number not of its place", FRAME + text(560, 550, "Seite 2 / 1"), "Seitenzahl"),
             ("the overview's counter not from 1", FRAME + text(560, 550, "Seite 2"), "Seitenzahl"),
         ]
-        for name, content, expected in cases:
-            with self.subTest(name):
-                found = faults(content)
-                if expected is None:
-                    self.assertEqual(found, [])
-                else:
-                    self.assertTrue(any(f.startswith(expected) for f in found), found)
+        self.check(cases)
 
     def test_texts_and_lines_as_they_stand_on_the_sheet(self):
         # regression: a turned text was measured as if upright, so a label
@@ -191,13 +195,7 @@ class PageRules(unittest.TestCase):
              + "1 1 1 rg 0 0 0 RG 0.5 w " + box(100, 100, 130, 200) + "B\n"
              + "1 1 1 rg " + box(90, 150, 140, 160) + "f\nQ\n", None),
         ]
-        for name, content, expected in cases:
-            with self.subTest(name):
-                found = faults(content)
-                if expected is None:
-                    self.assertEqual(found, [])
-                else:
-                    self.assertTrue(any(f.startswith(expected) for f in found), found)
+        self.check(cases)
 
     def test_a_pair_of_texts_can_be_allowed(self):
         content = FRAME + text(200, 200, "W3") + text(200.5, 200.3, "W4")
