@@ -3,6 +3,7 @@
 #include "Framework/UpdateManager.h"
 #include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoSolids2D.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmDepictions.h"
 #include "Model/Segments/sgmDimensioning.h"
