@@ -335,10 +335,13 @@ TEST_P(NamedAtStart, APlanFileThatIsNoFileSaysWhyBeforeTheOpenDialog)
     Arguments = {"-optload:none.ini", file};
     Start();
     // the file named is opened once the window is on the screen
-    for (int round = 0; round < 300 && Dialogs.OpenDialogs == 0 && Dialogs.Messages.empty() &&
-                        Main->MdiArea()->subWindowList().isEmpty();
-         ++round)
-        QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this]
+        {
+            return Dialogs.OpenDialogs != 0 || !Dialogs.Messages.empty() ||
+                   !Main->MdiArea()->subWindowList().isEmpty();
+        },
+        test::kJourneyWaitMs));
     QTest::qWait(50);
     std::vector<std::string> shown;
     for (const auto& [text, error] : Dialogs.Messages)

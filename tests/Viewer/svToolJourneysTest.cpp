@@ -140,7 +140,7 @@ protected:
             emit Main->WallComboBox->activated(w1);
         }
         // the buttons follow their actions while the program is idle
-        QTest::qWait(300);
+        test::WaitForButtonUpdate(*Main);
     }
     QAction* Button(const char* name) const
     {
@@ -354,7 +354,7 @@ TEST_F(ToolJourneys, EscapeAsksBeforeEndingAToolAndEnterConfirmsItsStep)
         EXPECT_EQ(User.Questions.size(), 2u);
         EXPECT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr);
         EXPECT_EQ(Status(), "Objekt oder Griff wählen");
-        QTest::qWait(300);
+        test::WaitForButtonUpdate(*Main);
         EXPECT_FALSE(button->isChecked());
         EXPECT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr);
         QApplication::setActiveWindow(Main.get());
@@ -524,7 +524,7 @@ TEST_F(ToolJourneys, AnEndedToolLeavesNothingOnTheDrawingNorInTheStatusBar)
         {
             const QPointer<TsvViewerForm> window(Form);
             QTest::mouseClick(Main->FileBar->widgetForAction(Main->CloseItem), Qt::LeftButton);
-            ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }, 3000));
+            ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }, test::kJourneyWaitMs));
             Form = nullptr;
             EXPECT_EQ(Status(), "");
             EXPECT_EQ(Coordinates(), "");
@@ -628,7 +628,7 @@ TEST_F(ToolJourneys, WindowZoomIsLeftByEscapeAndByAnotherToolsButton)
         ClickAt(empty);
         EXPECT_EQ(test::ViewPlace(*Form), place);
         EXPECT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr) << Top()->ClassName();
-        QTest::qWait(300);
+        test::WaitForButtonUpdate(*Main);
         EXPECT_FALSE(zoom->isChecked());
     }
 }

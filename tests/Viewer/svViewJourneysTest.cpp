@@ -48,6 +48,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QTabBar>
@@ -94,15 +95,8 @@ std::string IdentOf(TObject* o)
 class ViewJourneysTest : public test::TsvProgramFixture
 {
 public:
-    static void SetUpTestSuite()
-    {
-        std::filesystem::create_directories(JourneyDir());
-        TspFilerHierarchy hierarchy;
-        TSampleSession session(hierarchy);
-        WriteSampleFile(JourneyDir() + "/house.SYM", TSampleOptions{}, hierarchy);
-        UnregisterUserRights();
-    }
-    static void TearDownTestSuite() { std::filesystem::remove_all(JourneyDir()); }
+    static void SetUpTestSuite() { test::WriteJourneyHouse(JourneyDir() + "/house.SYM"); }
+    static void TearDownTestSuite() { test::RemoveJourneyHouse(JourneyDir() + "/house.SYM"); }
 
     void SetUp() override
     {
@@ -129,25 +123,7 @@ public:
         ASSERT_EQ(Form->ViewTabControl->currentWidget(), sheet);
     }
     // The combo's popup opened by a click and the entry clicked in it.
-    static void Choose(QComboBox* combo, const QString& text)
-    {
-        const int index = combo->findText(text, Qt::MatchExactly);
-        ASSERT_GE(index, 0) << text.toStdString();
-        QTest::mouseClick(combo, Qt::LeftButton);
-        QAbstractItemView* list = combo->view();
-        ASSERT_TRUE(list->isVisible());
-        const QModelIndex item = list->model()->index(index, 0);
-        list->scrollTo(item);
-        const QPoint at = list->visualRect(item).center();
-        // a release soon after the popup opened belongs to the click that
-        // opened it: the user's choice comes later
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-        QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QCoreApplication::processEvents();
-        ASSERT_FALSE(list->isVisible());
-        ASSERT_EQ(combo->currentText(), text);
-    }
+    static void Choose(QComboBox* combo, const QString& text) { test::ChooseInPopup(combo, text); }
     // The button of the tool on the bar "Bearbeiten".
     QAction* ToolButton(const char* name)
     {
@@ -162,7 +138,7 @@ public:
     {
         QAction* action = ToolButton(name);
         ASSERT_NE(action, nullptr) << name;
-        ASSERT_TRUE(QTest::qWaitFor([action] { return action->isEnabled(); }, 5000)) << name;
+        ASSERT_TRUE(QTest::qWaitFor([action] { return action->isEnabled(); }, test::kJourneyWaitMs)) << name;
         QWidget* button = Main->ToolsBar->widgetForAction(action);
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
@@ -236,6 +212,36 @@ public:
     TsvViewerForm* Form = nullptr;
 };
 
+// A journey failed on a busy machine: the popup's timer that lets a release
+// choose had not come when the time it takes was over, and the click on the
+// entry was taken for the end of the click that had opened the popup.
+TEST(JourneyHelpers, AChoiceInAPopupWaitsUntilThePopupTakesIt)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 1;
+    char name[] = "journeys";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QComboBox combo;
+    combo.addItems({"W1", "W2", "W3"});
+    combo.resize(200, 30);
+    combo.show();
+    // the busy machine: no timer comes for a second and a half
+    struct TLateTimers : QObject
+    {
+        QElapsedTimer Since;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            return event->type() == QEvent::Timer && Since.elapsed() < 1500;
+        }
+    } late;
+    app.installEventFilter(&late);
+    late.Since.start();
+    test::ChooseInPopup(&combo, "W2");
+    EXPECT_GE(late.Since.elapsed(), 1500);
+    EXPECT_EQ(combo.currentIndex(), 1);
+}
+
 // A tool outlived the view it was started in: "Höhen messen" kept running
 // in the floor plan and drew a level from the plan's y coordinate; the
 // angle and distance measurements kept their results in "Eigenschaften"
@@ -291,7 +297,7 @@ TEST_F(ViewJourneysTest, AToolEndsWithTheViewItWasStartedIn)
         EXPECT_EQ(StatusText(), "Objekt oder Griff wählen");
         // the button lets go once the buttons follow the window again
         QAction* button = ToolButton(c.Tool);
-        EXPECT_TRUE(QTest::qWaitFor([button] { return !button->isChecked(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([button] { return !button->isChecked(); }, test::kJourneyWaitMs));
     }
 }
 
@@ -583,8 +589,7 @@ TEST_F(ViewJourneysTest, ABlockShowsNothingOfTheWallsItHides)
                 ClickTool(step);
                 ASSERT_NE(test::ViewPlace(*Form), place);
                 // the scale check runs once the window painted
-                QTest::qWait(400);
-                QCoreApplication::processEvents();
+                ASSERT_TRUE(test::WaitForPaintingSettled(*Form));
                 EXPECT_TRUE(Hidden(wall));
                 EXPECT_EQ(DrawnOffBlock(onBlock), std::vector<std::string>{});
             }
