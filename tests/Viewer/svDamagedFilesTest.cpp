@@ -118,17 +118,8 @@ class DamagedFilesTest : public test::TsvProgramFixture
 protected:
     static void SetUpTestSuite()
     {
-        std::filesystem::create_directories(Dir());
-        {
-            TspFilerHierarchy hierarchy;
-            TSampleSession session(hierarchy);
-            TSampleOptions house;
-            WriteSampleFile(PathOf("house.SYM"), house, hierarchy);
-            house.Viewer = true;
-            WriteSampleFile(PathOf("house.SYV"), house, hierarchy);
-        }
-        // the rights the session's users registered go with it, as the start list registers them again
-        UnregisterUserRights();
+        test::WriteSampleHouse(PathOf("house.SYM"));
+        test::WriteSampleHouse(PathOf("house.SYV"), true);
 
         const std::vector<uint8_t> model = ReadFileBytes(PathOf("house.SYM"));
         const std::vector<uint8_t> viewer = ReadFileBytes(PathOf("house.SYV"));

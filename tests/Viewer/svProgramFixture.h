@@ -26,7 +26,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,16 +36,39 @@
 namespace sy::test
 {
 
+// The sample house (a plan file, or with `viewer` a viewer file) written to
+// the file, its folder made. The house is built and written once per
+// program, the dearest step of a suite's set-up; every later call copies
+// those bytes, so that each suite still has a file of its own.
+inline void WriteSampleHouse(const std::string& file, bool viewer = false)
+{
+    static std::string written[2];
+    std::string& bytes = written[viewer ? 1 : 0];
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    if (bytes.empty())
+    {
+        {
+            TspFilerHierarchy hierarchy;
+            TSampleSession session(hierarchy);
+            TSampleOptions options;
+            options.Viewer = viewer;
+            WriteSampleFile(file, options, hierarchy);
+        }
+        // the start list registers the session's rights again
+        UnregisterUserRights();
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return;
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), std::streamsize(bytes.size()));
+}
+
 // The sample house written for a suite's journeys into a folder of its own
 // (the file's), and the folder taken away after them.
 inline void WriteJourneyHouse(const std::string& file)
 {
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-    TspFilerHierarchy hierarchy;
-    TSampleSession session(hierarchy);
-    WriteSampleFile(file, TSampleOptions{}, hierarchy);
-    // the start list registers the session's rights again
-    UnregisterUserRights();
+    WriteSampleHouse(file);
 }
 
 inline void RemoveJourneyHouse(const std::string& file)

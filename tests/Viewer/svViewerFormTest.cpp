@@ -215,13 +215,10 @@ class ViewerFormTest : public test::TsvProgramFixture
 protected:
     static void SetUpTestSuite()
     {
-        std::filesystem::create_directories(SampleDir());
+        test::WriteSampleHouse(SampleDir() + "/house.SYM");
+        test::WriteSampleHouse(SampleDir() + "/house.SYV", true);
         TspFilerHierarchy hierarchy;
         TSampleSession session(hierarchy);
-        TSampleOptions house;
-        WriteSampleFile(SampleDir() + "/house.SYM", house, hierarchy);
-        house.Viewer = true;
-        WriteSampleFile(SampleDir() + "/house.SYV", house, hierarchy);
         TSampleOptions rows;
         rows.Kind = TSampleKind::Scaled;
         rows.Walls = 40;
