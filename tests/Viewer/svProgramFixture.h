@@ -141,12 +141,13 @@ inline void ChooseInPopup(QComboBox* combo, const QString& text)
     const QModelIndex item = list->model()->index(index, 0);
     list->scrollTo(item);
     const QPoint at = list->visualRect(item).center();
-    // A release soon after the popup opened belongs to the click that
-    // opened it: the user's choice comes later. The popup lets a release
-    // choose only once its timer of the double-click time has run, which a
-    // busy machine may not have delivered after the time has passed: the
-    // entry is clicked again until the popup takes the click.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    // The hand moves to the entry: the popup takes a release soon after it
+    // opened for the end of the click that opened it, unless the mouse moved
+    // away from that click first. Where the entry lies under the opening
+    // click, the popup lets a release choose only once its timer of the
+    // double-click time has run, which a busy machine delivers late: the
+    // entry is clicked until the popup takes the click.
+    QTest::mouseMove(list->viewport(), at);
     const bool closed = QTest::qWaitFor(
         [list, at]
         {
