@@ -469,7 +469,7 @@ TEST_F(ViewJourneysTest, TheFullViewKeepsTheDrawingsBackground)
     // the pixels of the drawing in the window's button face
     auto grey = [this, buttonFace]
     {
-        QCoreApplication::processEvents();
+        test::WaitForPaintingSettled(*Form);
         const QImage& shown = Form->PaintBox->Backing();
         int n = 0;
         for (int y = 0; y < shown.height(); ++y)
