@@ -140,7 +140,7 @@ protected:
             emit Main->WallComboBox->activated(w1);
         }
         // the buttons follow their actions while the program is idle
-        test::WaitForButtonUpdate(*Main);
+        QTest::qWait(300);
     }
     QAction* Button(const char* name) const
     {
@@ -354,7 +354,7 @@ TEST_F(ToolJourneys, EscapeAsksBeforeEndingAToolAndEnterConfirmsItsStep)
         EXPECT_EQ(User.Questions.size(), 2u);
         EXPECT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr);
         EXPECT_EQ(Status(), "Objekt oder Griff wählen");
-        test::WaitForButtonUpdate(*Main);
+        QTest::qWait(300);
         EXPECT_FALSE(button->isChecked());
         EXPECT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr);
         QApplication::setActiveWindow(Main.get());
@@ -628,7 +628,7 @@ TEST_F(ToolJourneys, WindowZoomIsLeftByEscapeAndByAnotherToolsButton)
         ClickAt(empty);
         EXPECT_EQ(test::ViewPlace(*Form), place);
         EXPECT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr) << Top()->ClassName();
-        test::WaitForButtonUpdate(*Main);
+        QTest::qWait(300);
         EXPECT_FALSE(zoom->isChecked());
     }
 }
