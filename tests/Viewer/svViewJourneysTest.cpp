@@ -169,7 +169,6 @@ public:
                 return c;
         return nullptr;
     }
-    // The display state of an object's group in the view: 4 while hidden.
     // The owners of what the floor plan draws, each neither on the block nor
     // part of an object on it.
     std::vector<std::string> DrawnOffBlock(const std::vector<TObject*>& onBlock)
@@ -202,10 +201,17 @@ public:
             });
         return offBlock;
     }
+    // Whether the view draws nothing of the object: it has no group there,
+    // its group is hidden (state 4), or none of the group's display objects
+    // is drawn. A view may hide what it does not show or leave it out.
     bool Hidden(TObject* object)
     {
         Tv2dGroup* g = Form->GetViewManager()->Groups.Find(object);
-        return g && g->State == 4;
+        if (!g || g->State == 4)
+            return true;
+        const auto drawn = [](const auto& n) { return n->GetObject()->State != 4; };
+        return std::none_of(g->Objects.begin(), g->Objects.end(), drawn) &&
+               std::none_of(g->Handles.begin(), g->Handles.end(), drawn);
     }
 
     TQuietDialogs Dialogs;
