@@ -89,7 +89,10 @@ std::string IdentOf(TObject* o)
         if (auto* opening = dynamic_cast<TsgmOpening*>(segment->GetRole()))
             return opening->Label;
     auto* e = dynamic_cast<TwElement*>(o);
-    return e ? e->Ident() : std::string(o ? o->ClassName() : "none");
+    if (e && !e->Ident().empty())
+        return e->Ident();
+    // an object without a designation by its class
+    return std::string(o ? o->ClassName() : "none");
 }
 
 class ViewJourneysTest : public test::TsvProgramFixture
