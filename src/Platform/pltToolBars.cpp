@@ -134,6 +134,8 @@ public:
     {
         fCategories.AddActions();
         auto* timer = new QTimer(this);
+        // named, so that a test can wait for an update instead of for a time
+        timer->setObjectName(QStringLiteral("ButtonUpdate"));
         timer->setInterval(200);
         QObject::connect(timer, &QTimer::timeout, this, [this] { fCategories.UpdateAll(); });
         timer->start();

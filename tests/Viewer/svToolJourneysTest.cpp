@@ -524,7 +524,7 @@ TEST_F(ToolJourneys, AnEndedToolLeavesNothingOnTheDrawingNorInTheStatusBar)
         {
             const QPointer<TsvViewerForm> window(Form);
             QTest::mouseClick(Main->FileBar->widgetForAction(Main->CloseItem), Qt::LeftButton);
-            ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }, 3000));
+            ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }, test::kJourneyWaitMs));
             Form = nullptr;
             EXPECT_EQ(Status(), "");
             EXPECT_EQ(Coordinates(), "");
