@@ -33,10 +33,12 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -71,7 +73,14 @@ struct TUser : IpltDialogs
     void ShowMessage(QWidget*, const QString&, const QString& text, bool) override
     {
         Questions.push_back("message: " + text.toStdString());
+        // as the message box does while it is open
+        if (BoxTakesTheKeyboard)
+        {
+            BoxTakesTheKeyboard->setFocus(Qt::ActiveWindowFocusReason);
+            QCoreApplication::processEvents();
+        }
     }
+    QWidget* BoxTakesTheKeyboard = nullptr;
     QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
 };
 
@@ -139,9 +148,19 @@ protected:
             Main->WallComboBox->setCurrentIndex(w1);
             emit Main->WallComboBox->activated(w1);
         }
-        // the buttons follow their actions while the program is idle
-        QTest::qWait(300);
+        // the buttons follow their actions while the program is idle: the
+        // measuring tools' in a view of the drawing, "Höhen messen" in the
+        // wall view only
+        const bool drawing = sheet == Form->FloorPlanSheet || sheet == Form->WallSheet;
+        QAction* measure = Button("ObjectMeasure");
+        QAction* level = Button("LevelMeasureTool");
+        ASSERT_TRUE(WaitFor(
+            [&]
+            { return measure->isEnabled() == drawing && level->isEnabled() == (sheet == Form->WallSheet); }))
+            << "the tool buttons did not follow the tab";
     }
+    // Waits, with a deadline, until what the journey checks holds.
+    template <class F> static bool WaitFor(F condition) { return QTest::qWaitFor(condition, 10000); }
     QAction* Button(const char* name) const
     {
         for (QAction* a : Main->ToolsBar->actions())
@@ -354,8 +373,7 @@ TEST_F(ToolJourneys, EscapeAsksBeforeEndingAToolAndEnterConfirmsItsStep)
         EXPECT_EQ(User.Questions.size(), 2u);
         EXPECT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr);
         EXPECT_EQ(Status(), "Objekt oder Griff wählen");
-        QTest::qWait(300);
-        EXPECT_FALSE(button->isChecked());
+        EXPECT_TRUE(WaitFor([button] { return !button->isChecked(); }));
         EXPECT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr);
         QApplication::setActiveWindow(Main.get());
     }
@@ -628,19 +646,20 @@ TEST_F(ToolJourneys, WindowZoomIsLeftByEscapeAndByAnotherToolsButton)
         ClickAt(empty);
         EXPECT_EQ(test::ViewPlace(*Form), place);
         EXPECT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr) << Top()->ClassName();
-        QTest::qWait(300);
-        EXPECT_FALSE(zoom->isChecked());
+        EXPECT_TRUE(WaitFor([zoom] { return !zoom->isChecked(); }));
     }
 }
 
 // "Abstand konstruieren" put its edit where no one saw it: the bar of the
 // tool options stood beside the other bars and kept only its overflow
 // button, even 1600 pixels wide, and it grew when a tool started, so the
-// drawing jumped down. A second construction added a second "Abstand" edit,
-// and the keyboard stayed in the edit after a value was typed, so Escape and
-// Return no longer reached the tool. Ended by "Objektauswahl" the tool left
-// its snap mark and "Zwang: [x=... y=...]" behind.
-TEST_F(ToolJourneys, TheDistanceConstructionsEditIsInSightOnceAndGivesTheKeyboardBack)
+// drawing jumped down. The keyboard stayed in the edit after a value was
+// typed, so Escape and Return no longer reached the tool. Ended by
+// "Objektauswahl" the tool left its snap mark and "Zwang: [x=... y=...]"
+// behind. A second construction replaced the first; each keeps its own edit
+// now, and a refused value gives one message, not one per way the field was
+// left.
+TEST_F(ToolJourneys, EachDistanceConstructionsEditIsInSightAndGivesTheKeyboardBack)
 {
     Main->resize(1600, 900);
     ClickTab(Form->FloorPlanSheet);
@@ -649,9 +668,10 @@ TEST_F(ToolJourneys, TheDistanceConstructionsEditIsInSightOnceAndGivesTheKeyboar
     auto* angle = dynamic_cast<TAngleMeasureTool*>(Top());
     ASSERT_NE(angle, nullptr);
     EXPECT_EQ(DrawingTop(), drawingTop) << "the drawing moved when the tool started";
-    for (const char* typed : {"1000", "500"})
+    const char* const typed[] = {"1000", "500"};
+    for (size_t n = 0; n < 2; ++n)
     {
-        SCOPED_TRACE(std::string("typed ") + typed);
+        SCOPED_TRACE(std::string("construction ") + std::to_string(n + 1));
         QPoint at;
         ASSERT_TRUE(MoveUntilSnapped(at));
         Focus(Form->PaintBox);
@@ -661,26 +681,54 @@ TEST_F(ToolJourneys, TheDistanceConstructionsEditIsInSightOnceAndGivesTheKeyboar
         Pick(1);
         ASSERT_EQ(Top(), angle);
         const QList<QLineEdit*> edits = DistanceEdits();
-        ASSERT_EQ(edits.size(), 1);
-        EXPECT_TRUE(InSight(edits[0]));
+        ASSERT_EQ(edits.size(), static_cast<qsizetype>(n + 1)) << "one edit per construction";
+        for (QLineEdit* edit : edits)
+        {
+            EXPECT_TRUE(InSight(edit));
+        }
         EXPECT_EQ(DrawingTop(), drawingTop);
-        Focus(edits[0]);
-        QTest::keyClicks(edits[0], typed);
-        QTest::keyClick(edits[0], Qt::Key_Return);
+        // the new construction's edit is the empty one
+        QLineEdit* edit = nullptr;
+        for (QLineEdit* e : edits)
+            if (e->text().isEmpty())
+                edit = e;
+        ASSERT_NE(edit, nullptr);
+        Focus(edit);
+        // a refused text: one message, whatever the box does with the focus
+        User.Questions.clear();
+        User.BoxTakesTheKeyboard = Form->ViewTabControl->tabBar();
+        QTest::keyClicks(edit, "abc");
+        QTest::keyClick(edit, Qt::Key_Return);
+        User.BoxTakesTheKeyboard = nullptr;
+        EXPECT_EQ(User.Questions, std::vector<std::string>{"message: Eingebener Ausdruck ungültig!"});
+        Focus(edit);
+        QTest::keyClicks(edit, typed[n]);
+        QTest::keyClick(edit, Qt::Key_Return);
         EXPECT_EQ(QApplication::focusWidget(), Form->PaintBox);
-        // the step holds one distance, the one typed last
+        // the step holds every distance, each set by its own edit
         auto* step = dynamic_cast<TConstrainedTool*>(angle->CurrentSubTool());
         ASSERT_NE(step, nullptr);
         std::vector<TEditableDistanceConstraint*> distances;
         for (int i = 0; i < step->Constraints().Count(); ++i)
             if (auto* d = dynamic_cast<TEditableDistanceConstraint*>(step->Constraints().Items(i)))
                 distances.push_back(d);
-        ASSERT_EQ(distances.size(), 1u);
-        EXPECT_TRUE(distances[0]->IsActive());
-        EXPECT_DOUBLE_EQ(distances[0]->GetRadius(), std::stod(typed) / 1000);
+        ASSERT_EQ(distances.size(), n + 1);
+        std::vector<double> radii;
+        for (TEditableDistanceConstraint* d : distances)
+        {
+            EXPECT_TRUE(d->IsActive());
+            radii.push_back(d->GetRadius());
+        }
+        std::sort(radii.begin(), radii.end());
+        const std::vector<double> expected =
+            n == 0 ? std::vector<double>{1.0} : std::vector<double>{0.5, 1.0};
+        EXPECT_EQ(radii, expected);
     }
     // Escape in the edit drops what was typed and gives the keyboard back
-    QLineEdit* edit = DistanceEdits().value(0);
+    QLineEdit* edit = nullptr;
+    for (QLineEdit* e : DistanceEdits())
+        if (e->text() == "500")
+            edit = e;
     ASSERT_NE(edit, nullptr);
     Focus(edit);
     QTest::keyClicks(edit, "7");
@@ -696,6 +744,16 @@ TEST_F(ToolJourneys, TheDistanceConstructionsEditIsInSightOnceAndGivesTheKeyboar
     Press(Qt::Key_Return);
     EXPECT_EQ(Beeps.Count, beeps + 1) << "the step cannot finish before its pick";
     EXPECT_EQ(Top(), angle);
+    // the first circle emptied is off (the two circles need not meet): the
+    // pick goes on the second
+    for (QLineEdit* e : DistanceEdits())
+        if (e != edit)
+        {
+            Focus(e);
+            e->clear();
+            QTest::keyClick(e, Qt::Key_Return);
+        }
+    EXPECT_EQ(DistanceEdits().size(), 2);
 
     // "Objektauswahl": the angle waits below the selection tool and shows
     // nothing meanwhile
@@ -1086,6 +1144,63 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
             ASSERT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr);
             EXPECT_EQ(Coordinates(), "");
         }
+}
+
+// The bar "Bearbeiten" unfolded by its button "››" in a narrow window
+// stayed unfolded over the drawing after "Vollbild" or "Panzoom" had been
+// chosen from it, as long as the mouse stayed there, and Escape did not
+// fold it. It folds as a menu closes: once a button ran, and on Escape,
+// which then reaches no tool.
+TEST_F(ToolJourneys, TheUnfoldedBarFoldsOnceAButtonRanAndOnEscape)
+{
+    Main->resize(900, 700);
+    // the bar unfolds at once: the animation's timer of a program started
+    // a second time in one process never runs
+    Main->setAnimated(false);
+    ClickTab(Form->FloorPlanSheet);
+    auto* unfold = Main->ToolsBar->findChild<QToolButton*>("qt_toolbar_ext_button");
+    ASSERT_NE(unfold, nullptr);
+    ASSERT_TRUE(WaitFor([unfold] { return unfold->isVisible(); })) << "the window is wide enough for the bar";
+    const char* const buttons[] = {"FullZoomTool", "PanZoomTool", "PanTool", "AngleMeasure", nullptr};
+    for (const char* name : buttons)
+    {
+        SCOPED_TRACE(name ? name : "Escape over a running measurement");
+        ClickButton(Button("ObjectMeasure"));
+        TTool* measuring = Top();
+        ASSERT_EQ(std::string(measuring->ClassName()), "TObjectMeasureTool");
+        Focus(Form->PaintBox);
+        QTest::mouseClick(unfold, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([unfold] { return unfold->isChecked(); }));
+        User.Questions.clear();
+        if (name)
+        {
+            QWidget* button = Main->ToolsBar->widgetForAction(Button(name));
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(WaitFor([button] { return button->isVisible(); }));
+            // the mouse stays where it clicked
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_TRUE(WaitFor([unfold] { return !unfold->isChecked(); }));
+            // "Vollbild" zooms at once, the others run over the measurement
+            EXPECT_EQ(Top() == measuring, std::string(name) == "FullZoomTool");
+        }
+        else
+        {
+            Press(Qt::Key_Escape);
+            EXPECT_TRUE(WaitFor([unfold] { return !unfold->isChecked(); }));
+            EXPECT_TRUE(User.Questions.empty());
+            EXPECT_EQ(Top(), measuring);
+        }
+        // once folded, Escape reaches the tools again
+        ClickTab(Form->FileInfoSheet);
+        ClickTab(Form->FloorPlanSheet);
+        ASSERT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr) << Top()->ClassName();
+        ClickButton(Button("ObjectMeasure"));
+        User.Replies = {QMessageBox::Yes};
+        Focus(Form->PaintBox);
+        Press(Qt::Key_Escape);
+        EXPECT_EQ(User.Questions.size(), 1u);
+        EXPECT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr) << Top()->ClassName();
+    }
 }
 
 } // namespace journeys
