@@ -257,7 +257,10 @@ void TGeoPickTool::AcceptCandidate()
     if (!fCandidate)
         return;
     std::unique_ptr<Tv2dObject> copy = fCandidate->Clone();
-    ClearCandidate();
+    // taken off the screen too: a pick that ends a construction leaves no
+    // view that draws over the mark of its candidate
+    FreeCandidate();
+    tl::EraseFeedback(ViewManager(), this);
     ++fAccepted;
     DeliverResult(std::move(copy));
     if (fAccepted == 1)

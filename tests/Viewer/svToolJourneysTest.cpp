@@ -1203,4 +1203,40 @@ TEST_F(ToolJourneys, TheUnfoldedBarFoldsOnceAButtonRanAndOnEscape)
     }
 }
 
+// The pick that ended a construction left its red mark on the drawing:
+// the mark went from the view's objects but nothing drew over its place,
+// under the measurement that went on, under "Abstand konstruieren" pressed
+// again and after that was ended by Escape and "Ja", until a change of tab
+// drew the view anew.
+TEST_F(ToolJourneys, TheLastPickOfAConstructionLeavesNoMark)
+{
+    Main->resize(1600, 900);
+    const std::pair<Qt::Key, int> constructions[] = {
+        {Qt::Key_A, 1}, {Qt::Key_Z, 2}, {Qt::Key_S, 4}, {Qt::Key_L, 3}};
+    for (const auto& [key, picks] : constructions)
+    {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        ClickTab(Form->FloorPlanSheet);
+        ClickButton(Button("AngleMeasure"));
+        TTool* angle = Top();
+        QPoint at;
+        ASSERT_TRUE(MoveUntilSnapped(at));
+        Focus(Form->PaintBox);
+        Press(key);
+        Pick(picks);
+        ASSERT_EQ(Top(), angle);
+        // the drawing, not healed by a probe in between
+        const QImage built = Form->PaintBox->Backing().copy();
+        // "Abstand konstruieren" again, ended by Escape and "Ja"
+        Press(Qt::Key_A);
+        ASSERT_NE(dynamic_cast<TDistanceConstraintBuilder*>(Top()), nullptr);
+        User.Replies = {QMessageBox::Yes};
+        Press(Qt::Key_Escape);
+        ASSERT_EQ(Top(), angle);
+        EXPECT_EQ(test::PixelsUnlikeAWholeRedraw(*Form), 0);
+        EXPECT_TRUE(built == Form->PaintBox->Backing()) << "the construction's last pick left a mark";
+        ClickTab(Form->FileInfoSheet);
+    }
+}
+
 } // namespace journeys
