@@ -6,6 +6,7 @@
 #include "svProgramFixture.h"
 
 #include "Controllers/ctrlTools.h"
+#include "Framework/UpdateManager.h"
 #include "Platform/Tools/pltToolSeams.h"
 #include "Platform/pltViewerForm.h"
 #include "Platform/pltWidgetCanvas.h"
@@ -1236,6 +1237,37 @@ TEST_F(ToolJourneys, TheLastPickOfAConstructionLeavesNoMark)
         EXPECT_EQ(test::PixelsUnlikeAWholeRedraw(*Form), 0);
         EXPECT_TRUE(built == Form->PaintBox->Backing()) << "the construction's last pick left a mark";
         ClickTab(Form->FileInfoSheet);
+    }
+}
+
+// After a construction the coordinates of the step it was made for stayed
+// in the status bar under the next tool ("Pan: Klicken und ziehen
+// [x=-3696mm y=5459mm]"), while the mouse moved, as long as it had not
+// crossed the drawing on its way to the tool's button.
+TEST_F(ToolJourneys, AfterAConstructionTheNextToolShowsNoCoordinatesOfThePausedStep)
+{
+    Main->resize(1600, 900);
+    for (const char* over : {"PanTool", "SelectionTool", "ObjectMeasure"})
+    {
+        SCOPED_TRACE(over);
+        ClickTab(Form->FloorPlanSheet);
+        ClickButton(Button("AngleMeasure"));
+        TTool* angle = Top();
+        QPoint at;
+        ASSERT_TRUE(MoveUntilSnapped(at));
+        ASSERT_NE(Coordinates(), "");
+        Focus(Form->PaintBox);
+        Press(Qt::Key_A);
+        Pick(1);
+        ASSERT_EQ(Top(), angle);
+        // straight to the button, not over the drawing
+        ClickButton(Button(over));
+        ASSERT_NE(Top(), angle);
+        // once the status bar shows what the tools leave on the status texts
+        EXPECT_TRUE(WaitFor([this] { return Coordinates() == TUpdateManager::Instance()->StatusText(); }));
+        EXPECT_EQ(Coordinates(), "");
+        ClickTab(Form->FileInfoSheet);
+        EXPECT_EQ(Coordinates(), "");
     }
 }
 
