@@ -40,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -140,6 +141,7 @@ protected:
     // A click on the tab that shows the sheet; the wall view shows W1.
     void ClickTab(QWidget* sheet)
     {
+        Picked.clear();
         QTabBar* bar = Form->ViewTabControl->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
                           bar->tabRect(Form->ViewTabControl->indexOf(sheet)).center());
@@ -190,7 +192,9 @@ protected:
     TTool* Top() const { return Form->GetToolStack()->GetTop(); }
     // Moves the mouse over the drawing until the tool's step has something
     // under the cursor to pick; false when nothing in the drawing snaps.
-    bool MoveUntilSnapped(QPoint& at)
+    // With `fresh`, only a point that no pick of this journey took (two
+    // picks of one point make no line).
+    bool MoveUntilSnapped(QPoint& at, bool fresh = false)
     {
         auto* tool = dynamic_cast<TStateTool*>(Top());
         auto* step = tool ? dynamic_cast<TGeoPickTool*>(tool->CurrentSubTool()) : nullptr;
@@ -200,11 +204,16 @@ protected:
             for (int x = 10; x < Form->PaintBox->width() - 10; x += 13)
             {
                 QTest::mouseMove(Form->PaintBox, QPoint(x, y));
-                if (step->GetCandidate())
-                {
-                    at = QPoint(x, y);
-                    return true;
-                }
+                double px = 0, py = 0;
+                if (!step->GetCandidate())
+                    continue;
+                if (fresh && step->GetCurrentPoint(px, py) &&
+                    std::any_of(Picked.begin(), Picked.end(),
+                                [&](const std::pair<double, double>& p)
+                                { return std::hypot(p.first - px, p.second - py) < 0.05; }))
+                    continue;
+                at = QPoint(x, y);
+                return true;
             }
         return false;
     }
@@ -251,6 +260,14 @@ protected:
     {
         return Main->ToolOptionsBar->findChildren<QLineEdit*>("Absta&nd");
     }
+    // The controls of the tool options that carry the caption.
+    int Controls(const std::string& caption) const
+    {
+        int count = 0;
+        for (QAction* a : Main->ToolOptionsBar->actions())
+            count += a->text().toStdString() == caption;
+        return count;
+    }
     // Picks points with the running tool: moves until something snaps and
     // clicks there.
     void Pick(int count)
@@ -258,10 +275,16 @@ protected:
         for (int i = 0; i < count; ++i)
         {
             QPoint at;
-            ASSERT_TRUE(MoveUntilSnapped(at));
+            ASSERT_TRUE(MoveUntilSnapped(at, true));
+            auto* tool = dynamic_cast<TStateTool*>(Top());
+            double x = 0, y = 0;
+            if (tool && tool->CurrentSubTool() && tool->CurrentSubTool()->GetCurrentPoint(x, y))
+                Picked.emplace_back(x, y);
             ClickAt(at);
         }
     }
+    // The points the journey picked, each once.
+    std::vector<std::pair<double, double>> Picked;
     // A drag across the middle of the drawing with the left button.
     void Drag()
     {
@@ -669,7 +692,7 @@ TEST_F(ToolJourneys, EachDistanceConstructionsEditIsInSightAndGivesTheKeyboardBa
     auto* angle = dynamic_cast<TAngleMeasureTool*>(Top());
     ASSERT_NE(angle, nullptr);
     EXPECT_EQ(DrawingTop(), drawingTop) << "the drawing moved when the tool started";
-    const char* const typed[] = {"1000", "500"};
+    const char* const typed[] = {"1000", "700"};
     for (size_t n = 0; n < 2; ++n)
     {
         SCOPED_TRACE(std::string("construction ") + std::to_string(n + 1));
@@ -722,19 +745,19 @@ TEST_F(ToolJourneys, EachDistanceConstructionsEditIsInSightAndGivesTheKeyboardBa
         }
         std::sort(radii.begin(), radii.end());
         const std::vector<double> expected =
-            n == 0 ? std::vector<double>{1.0} : std::vector<double>{0.5, 1.0};
+            n == 0 ? std::vector<double>{1.0} : std::vector<double>{0.7, 1.0};
         EXPECT_EQ(radii, expected);
     }
     // Escape in the edit drops what was typed and gives the keyboard back
     QLineEdit* edit = nullptr;
     for (QLineEdit* e : DistanceEdits())
-        if (e->text() == "500")
+        if (e->text() == "700")
             edit = e;
     ASSERT_NE(edit, nullptr);
     Focus(edit);
     QTest::keyClicks(edit, "7");
     QTest::keyClick(edit, Qt::Key_Escape);
-    EXPECT_EQ(edit->text(), "500");
+    EXPECT_EQ(edit->text(), "700");
     EXPECT_EQ(QApplication::focusWidget(), Form->PaintBox);
     // so the next keys reach the tool
     User.Questions.clear();
@@ -962,9 +985,12 @@ TEST_F(ToolJourneys, ReturnAndTheEndItemConfirmTheStepThatRuns)
 // Every tool of the bar "Bearbeiten" and every construction of the snap
 // steps' context menus, started, used and ended in each way a user ends a
 // tool: afterwards the drawing shows what a redraw of its scene shows, no
-// tool drawing stays on it and no coordinates stay in the status bar,
-// except where the tool still runs (Return) or waits below the selection
-// tool ("Objektauswahl" started over it), and shows nothing meanwhile.
+// tool drawing stays on it, no coordinates stay in the status bar and no
+// controls on the tool options, the ended tool's button is up, except where
+// the tool still runs (Return) or waits below the selection tool
+// ("Objektauswahl" started over it), and shows nothing meanwhile. Each
+// construction is also made a second time in a row: the first one stays
+// with the step, with its control in sight once the second has ended.
 TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
 {
     Main->resize(1600, 900);
@@ -984,6 +1010,9 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
         TKind Kind;
         bool WallView;
         int Picks;
+        // the picks of a whole construction of the kind, made once before
+        // the one that is ended
+        int Before = 0;
     };
     const TTool_ tools[] = {
         {"ObjectMeasure", 0, Measuring, false, 1},
@@ -993,6 +1022,10 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
         {"AngleMeasure", 'Z', Construction, false, 1},
         {"AngleMeasure", 'S', Construction, true, 3},
         {"AngleMeasure", 'L', Construction, false, 2},
+        {"AngleMeasure", 'A', Construction, true, 0, 1},
+        {"AngleMeasure", 'Z', Construction, false, 1, 2},
+        {"AngleMeasure", 'S', Construction, false, 2, 4},
+        {"AngleMeasure", 'L', Construction, true, 1, 3},
         {"PanTool", 0, ViewTool, false, 0},
         {"WindowZoomTool", 0, ViewTool, true, 0},
         {"PanZoomTool", 0, Step, false, 0},
@@ -1008,20 +1041,24 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
         Return,
         OwnButton,
         AnotherButton,
-        TabChange
+        TabChange,
+        // a construction's own end: its last point picked
+        LastPick
     };
-    const char* const endNames[] = {", Escape", ", Return", ", its own button", ", another tool's button",
-                                    ", a tab change"};
+    const char* const endNames[] = {", Escape",         ", Return",
+                                    ", its own button", ", another tool's button",
+                                    ", a tab change",   ", its last pick"};
     for (const TTool_& t : tools)
-        for (TEnd end : {Escape, Return, OwnButton, AnotherButton, TabChange})
+        for (TEnd end : {Escape, Return, OwnButton, AnotherButton, TabChange, LastPick})
         {
             // a construction has no button of its own; a zoom step acts at
             // once and leaves nothing to end
-            if ((t.Kind == Construction && end == OwnButton) ||
+            if ((t.Kind == Construction && end == OwnButton) || (t.Kind != Construction && end == LastPick) ||
                 (t.Kind == Step && end != Escape && t.Button != std::string("PanZoomTool") &&
                  t.Button != std::string("FullZoomTool")))
                 continue;
             SCOPED_TRACE(std::string(t.Button) + (t.Key ? std::string(" ") + t.Key : std::string()) +
+                         (t.Before ? " a second time" : "") +
                          (t.WallView ? " in the wall view" : " in the floor plan") + endNames[end]);
             ClickTab(t.WallView ? Form->WallSheet : Form->FloorPlanSheet);
             ASSERT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr);
@@ -1030,13 +1067,28 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
             // started
             ClickButton(Button(t.Button));
             TTool* measuring = Top();
+            // the caption of a construction's control on the tool options
+            const char* control = t.Key == 'A'   ? "Absta&nd"
+                                  : t.Key == 'Z' ? "Zwangsgerade konstruieren"
+                                  : t.Key == 'S' ? "Schnittpunktkonstruktion"
+                                  : t.Key == 'L' ? "Lotpunktkonstruktion"
+                                                 : "";
             if (t.Key)
             {
                 Pick(1);
-                QPoint at;
-                ASSERT_TRUE(MoveUntilSnapped(at));
-                Focus(Form->PaintBox);
-                QTest::keyClick(Form->PaintBox, t.Key);
+                for (int made = 0; made < (t.Before ? 2 : 1); ++made)
+                {
+                    QPoint at;
+                    ASSERT_TRUE(MoveUntilSnapped(at));
+                    Focus(Form->PaintBox);
+                    QTest::keyClick(Form->PaintBox, t.Key);
+                    if (t.Before && made == 0)
+                    {
+                        Pick(t.Before);
+                        ASSERT_EQ(Top(), measuring);
+                        EXPECT_EQ(Controls(control), 1);
+                    }
+                }
             }
             TTool* tool = Top();
             // used
@@ -1081,6 +1133,9 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
                 EXPECT_EQ(Coordinates(), "");
                 ClickTab(t.WallView ? Form->WallSheet : Form->FloorPlanSheet);
                 break;
+            case LastPick:
+                Pick((t.Key == 'A' ? 1 : t.Key == 'Z' ? 2 : t.Key == 'S' ? 4 : 3) - t.Picks);
+                break;
             }
             QCoreApplication::processEvents();
             // (the full view draws its scale-placed texts otherwise than a
@@ -1099,11 +1154,34 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
                 EXPECT_EQ(Top(), tool);
                 EXPECT_EQ(Status(), prompt);
             }
+            else if (t.Kind == Construction && end == LastPick)
+            {
+                // the construction is done: the measurement goes on with it,
+                // and with the one made before, each with its control
+                EXPECT_EQ(Top(), measuring);
+                EXPECT_EQ(Controls(control), t.Before ? 2 : 1);
+                for (QAction* a : Main->ToolOptionsBar->actions())
+                {
+                    EXPECT_TRUE(a->isSeparator() || InSight(Main->ToolOptionsBar->widgetForAction(a)))
+                        << a->text().toStdString();
+                }
+            }
             else if (t.Kind == Construction && end == Escape)
             {
-                // the construction is cancelled, the measurement goes on
+                // the construction is cancelled, the measurement goes on,
+                // with the construction made before
                 EXPECT_EQ(Top(), measuring);
                 EXPECT_NE(Status(), prompt);
+                EXPECT_EQ(Controls(control), t.Before ? 1 : 0);
+                for (QLineEdit* edit : DistanceEdits())
+                {
+                    EXPECT_TRUE(InSight(edit));
+                }
+                for (QAction* a : Main->ToolOptionsBar->actions())
+                {
+                    EXPECT_TRUE(a->isSeparator() || InSight(Main->ToolOptionsBar->widgetForAction(a)))
+                        << a->text().toStdString();
+                }
             }
             else if (t.Kind == ViewTool && end == Return)
             {
@@ -1129,6 +1207,14 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
                 EXPECT_EQ(ToolFeedback(), 0);
                 EXPECT_EQ(Coordinates(), "");
                 EXPECT_EQ(Status(), "Objekt oder Griff wählen");
+                EXPECT_TRUE(Main->ToolOptionsBar->actions().isEmpty())
+                    << Main->ToolOptionsBar->actions().size();
+                if (t.Kind != Selection)
+                {
+                    QAction* button = Button(t.Button);
+                    EXPECT_TRUE(WaitFor([button] { return !button->isChecked(); }))
+                        << "its button stayed down";
+                }
                 // "Objektauswahl" pushes a selection tool above the one that
                 // waited; a measurement (with its construction) waits between
                 // them, a view tool ends
