@@ -142,6 +142,9 @@ bool CollectLayerBottomEdges(TWall& wall, int kind, std::vector<TgeoLine2D>& edg
     return found;
 }
 
+// The height a band's edge keeps while no layer lies over it.
+constexpr double clcNoLayerY = 1000;
+
 double YAt(const TgeoLine2D& edge, double x)
 {
     const double t = (x - edge.P1.X) / (edge.P2.X - edge.P1.X);
@@ -166,7 +169,7 @@ std::vector<std::unique_ptr<TgeoLine2D>> GetLowestLayerEdges(TWall& wall)
     {
         const double lo = breaks[i];
         const double hi = breaks[i + 1];
-        TgeoLine2D lowest(-1, lo, 1000, hi, 1000);
+        TgeoLine2D lowest(-1, lo, clcNoLayerY, hi, clcNoLayerY);
         for (const TgeoLine2D& e : edges)
         {
             // only edges that really cover part of the band
@@ -209,6 +212,13 @@ std::unique_ptr<TgeoPolyHolesMesh2D> BuildLowLevelGapMesh(TWall& wall)
     double top = 0;
     for (const auto& e : GetLowestLayerEdges(wall))
     {
+        // Where the wall lays no levelling course (another wall runs
+        // through a crossing at the foot, a door stands on the floor) there
+        // is no gap: the band reaching up to no layer would take in every
+        // course that gives the crossing up, and join the gaps on either
+        // side into one.
+        if (std::min(e->P1.Y, e->P2.Y) >= clcNoLayerY - 1e-6)
+            continue;
         TgeoPolygon2D quad;
         quad.AddPoint(e->P1.X, -1000, 1e-6);
         quad.AddPoint(e->P2.X, -1000, 1e-6);

@@ -72,7 +72,7 @@ bool IsGapLayerSegment(TObject* segment, int kind);
 // collinear touching edges joined.
 std::vector<std::unique_ptr<TgeoLine2D>> GetLowestLayerEdges(TWall& wall);
 // The part of the elevation outline below those edges, without the solids
-// that reach down into it.
+// that reach down into it; a band without a layer has no gap.
 std::unique_ptr<TgeoPolyHolesMesh2D> BuildLowLevelGapMesh(TWall& wall);
 
 void RegisterWallRules();

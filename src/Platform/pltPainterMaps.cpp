@@ -35,8 +35,10 @@ Qt::PenStyle pltQtPenStyle(uint8_t style)
 
 QVector<qreal> pltDashPattern(uint8_t style, int32_t width)
 {
-    // One-pixel device styles, in pixels.
-    static const QVector<qreal> thinDash{18, 6}, thinDot{3, 3}, thinDashDot{9, 6, 3, 6},
+    // One-pixel device styles, in pixels. The dash is short enough that a
+    // hidden edge of the thinnest wall's joint (some 15 pixels at the zoom a
+    // plan opens with) shows a gap inside it wherever the pattern meets it.
+    static const QVector<qreal> thinDash{6, 3}, thinDot{3, 3}, thinDashDot{9, 6, 3, 6},
         thinDashDotDot{9, 3, 3, 3, 3, 3};
     // Wide styled pens, in pen widths.
     static const QVector<qreal> wideDash{3, 1}, wideDot{1, 1}, wideDashDot{3, 1, 1, 1},

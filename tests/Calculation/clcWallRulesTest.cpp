@@ -296,6 +296,37 @@ TEST_F(WallRules, LowLevelGap)
     EXPECT_FALSE(IsGapLayerSegment(low.GetSegment(), 0));
 }
 
+// Regression: where a wall lays no levelling course (a crossing the other
+// wall runs through at the foot, a door) the gap reached up the whole
+// height, so every course that gave the crossing up added its width to
+// the levelling length, and the gap under both pieces counted as one.
+TEST_F(WallRules, TheGapLiesOnlyUnderTheLevellingCourseLaid)
+{
+    // the crossing 2.4..2.6 is given up at the foot and in every second
+    // course; the wall above it is of bricks 0.25 high
+    const double pieces[][2] = {{0.2, 2.4}, {2.6, 4.9}};
+    for (const auto& [from, to] : pieces)
+        Add<TsgmBrickedLayer>(from, 0.02, to, 0.125).Passive = false;
+    for (int course = 0; course < 9; ++course)
+    {
+        const double y = 0.125 + 0.25 * course;
+        if (course % 2 == 1)
+            Add<TsgmBrick>(0.2, y, 4.9, y + 0.25);
+        else
+            for (const auto& [from, to] : pieces)
+                Add<TsgmBrick>(from, y, to, y + 0.25);
+    }
+    const double laid = (2.4 - 0.2) + (4.9 - 2.6);
+    EXPECT_NEAR(Calc("wall.lolevgaplen"), laid, 1e-6);
+    EXPECT_NEAR(Calc("wall.lolevgapvol"), laid * 0.02 * 0.3, 1e-6);
+    // a course resting on the wall's foot leaves no gap of its own beside
+    // the levelling course
+    auto mesh = BuildLowLevelGapMesh(*Wall);
+    ASSERT_EQ(mesh->GetCount(), 2);
+    for (int i = 0; i < mesh->GetCount(); ++i)
+        EXPECT_NEAR(mesh->GetItem(i)->Outer.GetMaxY(), 0.02, 1e-9) << i;
+}
+
 // The wall's cut values: a new wall gets them with nothing stored; the
 // height cut adds the shell length; overrides win; a tiny value removes.
 TEST_F(WallRules, CutValuesAndTheirOverrides)

@@ -213,18 +213,18 @@ def matrix(bin_dir, house, sample):
     return prints, any("--block" in a for _, a, _ in prints)
 
 
-def print_faults(code, out, pages):
+def print_faults(code, out, pages, err=""):
     """The faults of a print by what sy-print answered: it gives a page, or
-    fails saying why; either way a print the tool offered that gives no
-    page is a fault."""
-    message = out.strip()
+    fails saying why in a sentence on standard error; either way a print the
+    tool offered that gives no page is a fault."""
     if code == 0 and pages > 0:
         return []
     if code == 0:
-        return ["keine Seite gedruckt, ohne Meldung (%s)" % message]
-    if not message or not re.search(r"error: \S", message):
+        return ["keine Seite gedruckt, ohne Meldung (%s)" % out.strip()]
+    reasons = [line.strip() for line in err.splitlines() if line.strip()]
+    if not reasons:
         return ["Druck fehlgeschlagen ohne Meldung (Code %d)" % code]
-    return ["Druck fehlgeschlagen: " + message]
+    return ["Druck fehlgeschlagen: " + reasons[-1]]
 
 
 def upright_faults(pdf):
@@ -251,7 +251,7 @@ def print_one(bin_dir, houses, work, index, name, args, expect):
         houses.put(house)
     m = re.search(r"^pages: (\d+)$", out, re.M)
     told = int(m.group(1)) if m else 0
-    faults = print_faults(code, out, told)
+    faults = print_faults(code, out, told, errors[0])
     if expect.get("fits") and TOO_LARGE in errors[0]:
         faults.append("passt nicht auf das Blatt, das Platz hat: " + TOO_LARGE)
     if faults or not os.path.exists(pdf):

@@ -354,15 +354,15 @@ class Prints(unittest.TestCase):
     def test_a_print_gives_a_page_or_says_why(self):
         import run_pagecheck
         cases = [
-            (0, "pages: 3\n", 3, None),
-            (0, "pages: 0\n", 0, "keine Seite gedruckt, ohne Meldung"),
-            (1, "error: Keine Wand gewählt\n", 0, "Druck fehlgeschlagen: error: Keine Wand gewählt"),
-            (1, "", 0, "Druck fehlgeschlagen ohne Meldung"),
-            (134, "error: \n", 0, "Druck fehlgeschlagen ohne Meldung"),
+            (0, "pages: 3\n", "", 3, None),
+            (0, "pages: 0\n", "", 0, "keine Seite gedruckt, ohne Meldung"),
+            (1, "", "Keine Wand gewählt.\n", 0, "Druck fehlgeschlagen: Keine Wand gewählt."),
+            (1, "", "", 0, "Druck fehlgeschlagen ohne Meldung"),
+            (134, "", "\n", 0, "Druck fehlgeschlagen ohne Meldung"),
         ]
-        for code, out, pages, expected in cases:
-            with self.subTest(out=out, code=code):
-                found = run_pagecheck.print_faults(code, out, pages)
+        for code, out, err, pages, expected in cases:
+            with self.subTest(out=out, err=err, code=code):
+                found = run_pagecheck.print_faults(code, out, pages, err)
                 if expected is None:
                     self.assertEqual(found, [])
                 else:

@@ -279,17 +279,50 @@ TEST_F(PainterCanvas, PenStylesMapToDashesOrNothing)
         EXPECT_EQ(inked > 0, c.Drawn) << "style " << int(c.Style);
         EXPECT_EQ(c.Drawn && inked < 40, c.Gaps) << "style " << int(c.Style);
     }
-    // The one-pixel dash is 18 pixels on, 6 off; the dot 3 on, 3 off.
-    EXPECT_EQ(pltDashPattern(psDash, 1), (QVector<qreal>{18, 6}));
+    // The one-pixel dash is 6 pixels on, 3 off; the dot 3 on, 3 off.
+    EXPECT_EQ(pltDashPattern(psDash, 1), (QVector<qreal>{6, 3}));
     EXPECT_EQ(pltDashPattern(psDot, 0), (QVector<qreal>{3, 3}));
     TpltImageCanvas dashed(44, 3);
     dashed.SetPen({clBlack, 1, psDash, pmCopy});
     dashed.MoveTo(0, 1);
     dashed.LineTo(41, 1);
-    EXPECT_TRUE(Ink(dashed.Image(), 17, 1));
-    EXPECT_FALSE(Ink(dashed.Image(), 18, 1));
-    EXPECT_FALSE(Ink(dashed.Image(), 23, 1));
-    EXPECT_TRUE(Ink(dashed.Image(), 24, 1));
+    EXPECT_TRUE(Ink(dashed.Image(), 5, 1));
+    EXPECT_FALSE(Ink(dashed.Image(), 6, 1));
+    EXPECT_FALSE(Ink(dashed.Image(), 8, 1));
+    EXPECT_TRUE(Ink(dashed.Image(), 9, 1));
+}
+
+// Regression: the one-pixel dash was 18 pixels on and 6 off, so a hidden edge
+// of the thinnest wall's joint (175 mm, some 15 pixels at the zoom a plan
+// opens with) drew solid and a joined tee looked like a closed square. Such
+// an edge shows a gap inside it, drawn alone or as the last edge of a
+// polyline that reaches it at any point of the pattern.
+TEST_F(PainterCanvas, AJointsHiddenEdgeShowsItsDash)
+{
+    const int edge = 15;
+    auto gapInside = [](const QImage& img, int from, int y)
+    {
+        // the end pixels may meet the lines the edge joins
+        for (int x = from + 1; x < from + edge - 2; ++x)
+            if (!Ink(img, x, y))
+                return true;
+        return false;
+    };
+    {
+        TpltImageCanvas canvas(20, 3);
+        canvas.SetPen({clBlack, 1, psDash, pmCopy});
+        canvas.MoveTo(0, 1);
+        canvas.LineTo(edge, 1);
+        EXPECT_TRUE(gapInside(canvas.Image(), 0, 1));
+    }
+    for (int lead = 1; lead <= 30; ++lead)
+    {
+        // down the left, then the edge to the right
+        TpltImageCanvas canvas(20, lead + 3);
+        canvas.SetPen({clBlack, 1, psDash, pmCopy});
+        canvas.Polyline({{1, 1}, {1, lead + 1}, {1 + edge, lead + 1}});
+        EXPECT_TRUE(gapInside(canvas.Image(), 1, lead + 1)) << "lead-in " << lead;
+    }
 }
 
 // Brush styles told apart by what their fill pattern repeats under.

@@ -1,8 +1,8 @@
-// What sy-print offers of an object (--list) and the drawing folder it
-// prints of a whole file (--folder), as the page check reads them: the
-// templates with their layouts and whether a layout takes a scale, the
-// blocks of the object's floor, the folders; wrong names end in one
-// "error:" line.
+// What sy-print offers of an object (--list), as the page check reads it:
+// the templates with their layouts and whether a layout takes a scale, the
+// block plans' template with the blocks of the object's floor, the folders.
+// The calls it refuses, wrong names among them, are held in one table by the
+// print tool's test.
 
 #include <gtest/gtest.h>
 
@@ -56,14 +56,15 @@ TEST_F(PrintToolList, TheOffersOfAFloorAndAWall)
         const char* Absent;
     };
     const TCase cases[] = {
+        // the block plans print a block, not a layout: their template is
+        // offered with the blocks (it printed, but the list did not name it)
         {"EG",
          "template: Standard Grundrissdruck\nlayout: Standard Layout\tscaled\ntemplate: Deckblatt\n"
-         "layout: Standardlayout\nblock: Block 1\nfolder: Velto Zeichenmappe\n",
-         // the block plans have no layout of their own: blocks, not a template
-         "template: Blockgrundrisse\n"},
+         "layout: Standardlayout\ntemplate: Blockgrundrisse\nblock: Block 1\nfolder: Velto Zeichenmappe\n",
+         "template: Blockgrundrisse\nlayout: "},
         {"W1",
-         "template: Verlegeplan\nlayout: Standard Layout\tscaled\nblock: Block 1\nfolder: Velto "
-         "Zeichenmappe\n",
+         "template: Verlegeplan\nlayout: Standard Layout\tscaled\ntemplate: Blockgrundrisse\nblock: Block 1\n"
+         "folder: Velto Zeichenmappe\n",
          "template: Deckblatt\n"},
         // a paper plan prints its sheet one to one: its layout was marked
         // as taking a scale, which changed nothing on the page
@@ -86,46 +87,6 @@ TEST_F(PrintToolList, TheOffersOfAFloorAndAWall)
             from = found + line.size();
         }
         EXPECT_EQ(run.Output.find(c.Absent), std::string::npos) << run.Output;
-    }
-}
-
-TEST_F(PrintToolList, WrongNamesEndInOneErrorLine)
-{
-    struct TCase
-    {
-        std::string Arguments;
-        int Code;
-        const char* Output;
-    };
-    const std::string pdf = " --pdf '" + Dir + "/none.pdf'";
-    const TCase cases[] = {
-        {"--object W999 --list", 1, "error: Objekt \"W999\" nicht gefunden\n"},
-        {"--folder 'Keine solche Mappe'" + pdf, 1, "error: Keine Mappe \"Keine solche Mappe\"\n"},
-        {"--object EG --template Blockgrundrisse --layout x --block 'Block 9'" + pdf, 1,
-         "error: Block \"Block 9\" nicht gefunden\n"},
-        {"--object W1 --template Verlegeplan --layout 'Standard Layout' --scale 1:0" + pdf, 1,
-         "error: Kein Maßstab \"1:0\"\n"},
-        // a fresh view selects no wall, and the cut lists print the selected
-        // ones: the print gave no page and said "pages: 0" with exit code 0
-        {"--object EG --template Schnittlisten --layout 'Standard Layout'" + pdf, 1,
-         "error: Die Vorlage \"Schnittlisten\" ergibt für \"EG\" keine Seite (keine Wand gewählt: --walls "
-         "all "
-         "oder --walls W1,W2)\n"},
-        {"--object EG --template Schnittlisten --layout 'Standard Layout' --walls W1,W99" + pdf, 1,
-         "error: Keine Wand \"W99\" in \"Schnittlisten\"\n"},
-        {"--object EG --template 'Standard Grundrissdruck' --layout 'Standard Layout' --walls all" + pdf, 1,
-         "error: Die Vorlage \"Standard Grundrissdruck\" hat keine Wandauswahl\n"},
-        // a folder is the whole file's: it takes no object
-        {"--object EG --folder 'Velto Zeichenmappe'" + pdf, 2, ""},
-        {"--list", 2, ""},
-    };
-    for (const TCase& c : cases)
-    {
-        SCOPED_TRACE(c.Arguments);
-        const TListRun run = RunPrintTool("'" + House + "' " + c.Arguments);
-        EXPECT_EQ(run.Code, c.Code);
-        EXPECT_EQ(run.Output, c.Output);
-        EXPECT_FALSE(std::filesystem::exists(Dir + "/none.pdf"));
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -307,6 +308,117 @@ TEST_F(PrintTool, TheWallPlanOfW1)
     EXPECT_EQ(sy::test::PdfOrientations(large), "L");
 }
 
+// The walls of the floors of a model dump (not the clipboard's), by serial:
+// identifier, floor, thickness in millimetres, the length of the levelling
+// pieces they lay, and how often the floor shows each (the wall and every
+// reference to it).
+struct TLevelledWall
+{
+    std::string Ident, Floor;
+    int Thickness = 0;
+    double Length = 0;
+    int Shown = 1;
+};
+
+std::map<std::string, TLevelledWall> LevelledWalls(const std::string& dump)
+{
+    const std::regex floorLine(R"(^    TFloor .*ident=(\S+))"),
+        wallLine(R"(^      TWall serial=(\d+) ident=(\S+) box=(\S+),(\S+),(\S+),(\S+) )"),
+        pieceLine(R"(^        TsgmSegment .*role=brickedlayer box=(\S+),\S+,(\S+),)"),
+        referenceLine(R"(^      TrelWallReference .*adjacent=(\d+))");
+    std::map<std::string, TLevelledWall> walls;
+    std::istringstream lines(dump);
+    std::string line, floor, wall;
+    std::smatch m;
+    while (std::getline(lines, line))
+        if (line.find_first_not_of(' ') <= 4)
+        {
+            floor = std::regex_search(line, m, floorLine) ? std::string(m[1]) : std::string();
+            wall.clear();
+        }
+        else if (floor.empty())
+            continue;
+        else if (std::regex_search(line, m, wallLine))
+        {
+            wall = m[1];
+            // the walls lie along the axes: their box is as deep as they are thick
+            const double thickness =
+                std::min(std::stod(m[5]) - std::stod(m[3]), std::stod(m[6]) - std::stod(m[4]));
+            walls[wall] = {m[2], floor, int(std::lround(thickness * 1000)), 0.0, 1};
+        }
+        else if (!wall.empty() && std::regex_search(line, m, pieceLine))
+            walls[wall].Length += std::stod(m[2]) - std::stod(m[1]);
+        else if (std::regex_search(line, m, referenceLine) && walls.count(m[1]))
+            ++walls[m[1]].Shown;
+        else if (line.rfind("      ", 0) == 0 && line.rfind("       ", 0) != 0)
+            wall.clear();
+    return walls;
+}
+
+// The column of a line of "pdftotext -layout" at which the text's middle
+// stands, counted in characters; -1 where the line does not hold it.
+double MiddleColumn(const std::string& line, const std::string& text)
+{
+    const size_t at = line.find(text);
+    if (at == std::string::npos)
+        return -1;
+    auto characters = [](const std::string& s)
+    { return std::count_if(s.begin(), s.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }); };
+    return double(characters(line.substr(0, at))) + double(characters(text)) / 2;
+}
+
+// Regression: printed from a plan file without material data (.SYM), a wall
+// plan listed the levelling course it draws as "KS Ausgleich 36,5" with
+// "Anzahl" 0: the pieces cannot be counted without the brick's length. It
+// gives the course's length instead, under "Länge [mm]"; with the material
+// data the pieces are counted as before.
+TEST_F(PrintTool, AWallPlanListsALevellingCourseItCannotCountByItsLength)
+{
+    int code = -1;
+    const std::string dump = Shell(Bin("sy-modeldump") + " '" + House + "' 2>/dev/null", &code);
+    ASSERT_EQ(code, 0) << dump;
+    double laid = 0;
+    for (const auto& [serial, wall] : LevelledWalls(dump))
+        if (wall.Ident == "W1")
+            laid = wall.Length;
+    ASSERT_GT(laid, 1.0);
+    const std::string length = std::to_string(std::lround(laid * 1000));
+    for (const std::string& file : {House, Viewer})
+    {
+        SCOPED_TRACE(file);
+        const TPrinted& printed =
+            PrintOnce("'" + file + "' --object W1 --template Verlegeplan --layout 'Standard Layout'");
+        ASSERT_EQ(printed.Code, 0) << printed.Output;
+        const std::string text = Shell("pdftotext -layout '" + printed.Pdf + "' -");
+        std::istringstream lines(text);
+        std::string header, row;
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("Anzahl") != std::string::npos && line.find("Länge [mm]") != std::string::npos)
+                header = line;
+            else if (line.find("KS Ausgleich 36,5") != std::string::npos)
+                row = line;
+        ASSERT_FALSE(header.empty()) << text;
+        ASSERT_FALSE(row.empty()) << text;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(row, m, std::regex(R"(KS Ausgleich 36,5\s+(\d+)(\s|$))"))) << row;
+        const std::string figure = m[1];
+        const double at = MiddleColumn(row, " " + figure) + 0.5;
+        const double count = MiddleColumn(header, "Anzahl"), lengths = MiddleColumn(header, "Länge [mm]");
+        const bool underLength = std::fabs(at - lengths) < std::fabs(at - count);
+        if (file == House)
+        {
+            EXPECT_EQ(figure, length) << row;
+            EXPECT_TRUE(underLength) << header << "\n" << row;
+        }
+        else
+        {
+            // pieces of about a quarter metre each
+            EXPECT_NEAR(std::stod(figure), laid / 0.25, laid / 0.25 * 0.2) << row;
+            EXPECT_FALSE(underLength) << header << "\n" << row;
+        }
+    }
+}
+
 // The page rasterised by poppler as 8-bit grey.
 struct TGreyPage
 {
@@ -587,7 +699,7 @@ TEST_F(PrintTool, TheBlockPlanOfABlock)
                     "/none.pdf'",
                 &code);
     EXPECT_EQ(code, 1) << out;
-    EXPECT_NE(out.find("error: Block \"Block 9\" nicht gefunden"), std::string::npos) << out;
+    EXPECT_NE(out.find("Block \"Block 9\" nicht gefunden."), std::string::npos) << out;
     EXPECT_FALSE(fs::exists(Dir + "/none.pdf"));
 }
 
@@ -714,6 +826,58 @@ TEST_F(PrintTool, TheFoldersOverviewTotalIsTheFloorsOwn)
     const std::string expected = total(own);
     ASSERT_FALSE(expected.empty()) << Shell("pdftotext -layout '" + own + "' -");
     EXPECT_EQ(total(printed.Pdf), expected);
+}
+
+// Regression: the overview's "Kimmlänge" counted where a wall lays no
+// levelling course: the toothed sample's W5, which gives its crossing with
+// W6 up at the foot, added the crossing's width once for the foot and once
+// for every course above that gives it up; the house's W9 its crossing with
+// W12. Each floor's row of a thickness now reads the levelling pieces its
+// walls lay.
+TEST_F(PrintTool, TheOverviewsLevellingLengthIsTheCourseLaid)
+{
+    const std::string toothed = Dir + "/toothed-levelling.SYV";
+    int code = -1;
+    std::string out = Shell(Bin("sy-makesample") + " toothed --viewer '" + toothed + "'", &code);
+    ASSERT_EQ(code, 0) << out;
+    for (const std::string& file : {toothed, Viewer})
+    {
+        SCOPED_TRACE(file);
+        const std::string dump = Shell(Bin("sy-modeldump") + " '" + file + "' 2>/dev/null", &code);
+        ASSERT_EQ(code, 0) << dump;
+        // the levelling course each floor lays, in metres by wall thickness
+        std::map<std::string, std::map<int, double>> laid;
+        for (const auto& [serial, wall] : LevelledWalls(dump))
+            laid[wall.Floor][wall.Thickness] += wall.Length * wall.Shown;
+        const std::string pdf = file + ".overview.pdf";
+        out = Print("'" + file + "' --object EG --template 'Übersicht' --layout 'Standard Übersicht' --pdf '" +
+                        pdf + "'",
+                    &code);
+        ASSERT_EQ(code, 0) << out;
+        std::vector<std::string> lines;
+        for (int page = 1; page <= PageCountOf(pdf); ++page)
+            for (const std::string& line : PageLines(pdf, page))
+                lines.push_back(line);
+        ASSERT_FALSE(laid.empty());
+        for (const auto& [floor, byThickness] : laid)
+        {
+            SCOPED_TRACE(floor);
+            const std::vector<std::string> table = OverviewTable(lines, floor);
+            ASSERT_FALSE(table.empty()) << ::testing::PrintToString(lines);
+            std::map<int, double> printed;
+            const std::regex row(R"(^(\d+) .*/Rd \d+,\d+ (\d+),(\d\d) )");
+            std::smatch m;
+            for (const std::string& line : table)
+                if (std::regex_search(line, m, row))
+                    printed[std::stoi(m[1])] += std::stoi(m[2]) + std::stoi(m[3]) / 100.0;
+            ASSERT_EQ(printed.size(), byThickness.size()) << ::testing::PrintToString(table);
+            for (const auto& [thickness, length] : byThickness)
+            {
+                EXPECT_GT(length, 1.0) << thickness;
+                EXPECT_NEAR(printed[thickness], length, 0.0051) << thickness;
+            }
+        }
+    }
 }
 
 // What the printouts read from the sample's data: the paper plan's sheet
@@ -892,6 +1056,33 @@ TEST_F(PrintTool, TheListOffersTheProgramsTemplates)
     EXPECT_EQ(PrintOnce(FloorAtScale(House, "1:100")).Code, 0);
 }
 
+// sy-print's answer to a call, its standard output and its standard error
+// apart.
+struct TAnswer
+{
+    int Code = -1;
+    std::string Out, Err;
+};
+
+TAnswer Answer(const std::string& dir, const std::string& arguments)
+{
+    const std::string err = dir + "/stderr.txt";
+    // a runtime folder of its own, as a desktop session gives one
+    const sy::test::TRun run = sy::test::RunCommand("XDG_RUNTIME_DIR='" + dir + "' QT_QPA_PLATFORM=offscreen " +
+                                                    Bin("sy-print") + " " + arguments + " 2>'" + err + "'");
+    std::ifstream in(err, std::ios::binary);
+    return {run.Code, run.Output, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
+}
+
+// Regression: a folder given a template, a layout, a block or an object
+// printed the English usage text; every other refusal was an English
+// "error: " line on standard output; a block asked of a template that prints
+// none was "not found" although the floor has it; "--walls ''" printed every
+// wall with exit 0; an unknown template named the object's internal class
+// ("für TWall"); a PDF file that could not be written was "pages: 1" with
+// exit 0. Each wrong call is refused with one German sentence on standard
+// error, nothing on standard output, an exit code other than 0 (2 for the
+// command line, 1 for what the file or the print refuses), and no PDF file.
 TEST_F(PrintTool, RefusesWhatItCannotPrint)
 {
     const std::string broken = Dir + "/broken.SYM";
@@ -900,60 +1091,136 @@ TEST_F(PrintTool, RefusesWhatItCannotPrint)
         std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         std::ofstream(broken, std::ios::binary) << bytes.substr(0, bytes.size() / 3);
     }
-    const std::string pdf = " --pdf '" + Dir + "/x.pdf'";
+    const std::string refused = Dir + "/refused";
+    fs::create_directories(refused);
+    const std::string pdf = " --pdf '" + refused + "/x.pdf'";
     const std::string test = " --template Testvorlage --layout Modell";
-    const std::string folder = "'" + Viewer + "' --folder 'Velto Zeichenmappe'" + pdf;
-    const std::string cover =
-        "'" + Viewer + "' --object EG --template Deckblatt --layout Standardlayout" + pdf;
+    const std::string house = "'" + House + "'", viewer = "'" + Viewer + "'";
+    const std::string folder = viewer + " --folder 'Velto Zeichenmappe'" + pdf;
+    const std::string cover = viewer + " --object EG --template Deckblatt --layout Standardlayout" + pdf;
     const std::string sheet =
-        "'" + House + "' --object 'Grundriss EG' --template Standardpläne --layout Standardlayout" + pdf;
+        house + " --object 'Grundriss EG' --template Standardpläne --layout Standardlayout" + pdf;
     const std::string wallPlan = WallPlanOfW1(Viewer) + pdf;
+    const std::string cutLists = viewer + " --object EG --template Schnittlisten --layout 'Standard Layout'" + pdf;
+    const std::string blockPlans = viewer + " --object EG --template Blockgrundrisse";
+    const std::string folderTakes = "Eine Mappe druckt die ganze Datei mit ihren eigenen Vorlagen: ";
     const struct
     {
         std::string arguments;
         int code;
-        std::string message;
+        std::string sentence;
     } cases[] = {
-        {"'" + House + "' --object W99" + test + pdf, 1, "error: Objekt \"W99\" nicht gefunden"},
-        {"'" + House + "' --object EG --template Testvorlage --layout Breit" + pdf, 1,
-         "error: Kein Layout \"Breit\""},
-        {"'" + House + "' --object W1" + test + pdf, 1, "error: Keine Vorlage \"Testvorlage\""},
+        // the command line
+        {house, 2, "Weder ein Objekt (--object) noch eine Mappe (--folder) angegeben."},
+        {"--object EG" + test + pdf, 2, "Keine Plandatei angegeben."},
+        {house + " " + house + " --object EG" + test + pdf, 2,
+         "Eine zweite Plandatei \"" + House + "\" ist nicht vorgesehen."},
+        {house + " --object EG" + test + pdf + " --farbe rot", 2, "Unbekannte Option \"--farbe\"."},
+        {house + " --object EG" + test + " --pdf", 2, "Die Option \"--pdf\" braucht einen Wert."},
+        {house + " --object EG --object W1" + test + pdf, 2, "Die Option \"--object\" ist zweimal angegeben."},
+        {house + " --object EG" + test + pdf + " --printer X", 2,
+         "\"--pdf\" und \"--printer\" schließen einander aus."},
+        {house + " --object EG" + test, 2,
+         "Weder eine PDF-Datei (--pdf) noch ein Drucker (--printer) angegeben."},
+        // the tool's own test template is never chosen for the user
+        {house + " --object EG" + pdf, 2, "Keine Vorlage angegeben (--template)."},
+        {house + " --object EG --template Testvorlage" + pdf, 2, "Kein Layout angegeben (--layout)."},
+        {cutLists + " --walls ''", 2, "Die Option \"--walls\" braucht einen Wert."},
+        {wallPlan + " --scale ''", 2, "Die Option \"--scale\" braucht einen Wert."},
+        {wallPlan + " --orientation ''", 2, "Die Option \"--orientation\" braucht einen Wert."},
+        {folder + " --template Deckblatt --layout Standardlayout", 2,
+         folderTakes + "\"--template\" gilt nicht mit --folder."},
+        {folder + " --layout Standardlayout", 2, folderTakes + "\"--layout\" gilt nicht mit --folder."},
+        {folder + " --block 'Block 1'", 2, folderTakes + "\"--block\" gilt nicht mit --folder."},
+        {folder + " --object EG", 2, folderTakes + "\"--object\" gilt nicht mit --folder."},
+        {viewer + " --list", 2, "Zu --list gehört ein Objekt (--object)."},
+        {viewer + " --object EG --list" + pdf, 2,
+         "\"--pdf\" gilt nicht mit --list: die Liste nennt, was sich von einem Objekt drucken lässt."},
+        // what the file holds
+        {house + " --object W99" + test + pdf, 1, "Objekt \"W99\" nicht gefunden."},
+        {viewer + " --object W999 --list", 1, "Objekt \"W999\" nicht gefunden."},
+        {house + " --object EG --template Testvorlage --layout Breit" + pdf, 1,
+         "Kein Layout \"Breit\" in \"Testvorlage\"."},
+        {house + " --object W1" + test + pdf, 1, "Keine Vorlage \"Testvorlage\" für \"W1\"."},
+        {viewer + " --object W1 --template Unbekannt --layout 'Standard Layout'" + pdf, 1,
+         "Keine Vorlage \"Unbekannt\" für \"W1\"."},
         // what is wrong with the file, in one sentence that names it
         {"'" + broken + "' --object EG" + test + pdf, 1,
-         "error: Die Datei \"" + broken + "\" ist beschädigt: sie endet vorzeitig."},
-        {"'" + House + "' --object EG" + test + " --printer 'Plotter im Keller'", 1,
-         "error: Drucker \"Plotter im Keller\""},
-        {"'" + House + "' --object EG" + test + pdf + " --printer X", 2, "usage"},
-        {"'" + House + "'" + pdf, 2, "usage"},
-        // the tool's own test template is never chosen for the user
-        {"'" + House + "' --object EG" + pdf, 2, "usage"},
+         "Die Datei \"" + broken + "\" ist beschädigt: sie endet vorzeitig."},
+        {viewer + " --folder 'Keine solche Mappe'" + pdf, 1, "Keine Mappe \"Keine solche Mappe\"."},
+        // blocks: the floor's own, asked of the template that prints them
+        {blockPlans + " --block 'Block 9'" + pdf, 1, "Block \"Block 9\" nicht gefunden."},
+        {blockPlans + " --layout Standardlayout" + pdf, 1,
+         "Die Vorlage \"Blockgrundrisse\" druckt einen Block, der mit --block zu wählen ist."},
+        {wallPlan + " --block 'Block 1'", 1, "Die Vorlage \"Verlegeplan\" druckt keinen Block."},
+        {cover + " --block 'Block 1'", 1, "Die Vorlage \"Deckblatt\" druckt keinen Block."},
+        // the print
+        {house + " --object EG" + test + " --printer 'Plotter im Keller'", 1,
+         "Drucker \"Plotter im Keller\" nicht gefunden."},
+        {house + " --object EG" + test + " --pdf '" + refused + "/kein/Ordner/x.pdf'", 1,
+         "Die Datei \"" + refused + "/kein/Ordner/x.pdf\" kann nicht geschrieben werden."},
+        {house + " --object EG" + test + " --pdf '" + refused + "'", 1,
+         "Die Datei \"" + refused + "\" kann nicht geschrieben werden."},
+        // a fresh view selects no wall, and the cut lists print the selected
+        // ones: the print gave no page and said "pages: 0" with exit code 0
+        {cutLists, 1,
+         "Die Vorlage \"Schnittlisten\" ergibt für \"EG\" keine Seite (keine Wand gewählt: --walls all oder "
+         "--walls W1,W2)."},
+        {cutLists + " --walls W1,W99", 1, "Keine Wand \"W99\" in \"Schnittlisten\"."},
+        {viewer + " --object EG --template 'Standard Grundrissdruck' --layout 'Standard Layout' --walls all" + pdf,
+         1, "Die Vorlage \"Standard Grundrissdruck\" hat keine Wandauswahl."},
+        {wallPlan + " --scale 1:0", 1, "Kein Maßstab \"1:0\"."},
         // regression: a folder printed every page and dropped a scale, a
         // wall choice or an orientation meant for one template
-        {folder + " --scale abc", 1, "error: Kein Maßstab \"abc\""},
-        {folder + " --scale 1:50", 1, "error: Die Mappe \"Velto Zeichenmappe\" hat keinen Maßstab"},
-        {folder + " --walls W99", 1, "error: Die Mappe \"Velto Zeichenmappe\" hat keine Wandauswahl"},
-        {folder + " --orientation portrait", 1,
-         "error: Die Mappe \"Velto Zeichenmappe\" hat keine Seitenausrichtung"},
-        {folder + " --template Deckblatt --layout Standardlayout", 2, "usage"},
+        {folder + " --scale abc", 1, "Kein Maßstab \"abc\"."},
+        {folder + " --scale 1:50", 1, "Die Mappe \"Velto Zeichenmappe\" hat keinen Maßstab."},
+        {folder + " --walls W99", 1, "Die Mappe \"Velto Zeichenmappe\" hat keine Wandauswahl."},
+        {folder + " --orientation portrait", 1, "Die Mappe \"Velto Zeichenmappe\" hat keine Seitenausrichtung."},
         // regression: a layout that takes no scale printed and dropped it
-        {cover + " --scale 1:50", 1,
-         "error: Das Layout \"Standardlayout\" von \"Deckblatt\" hat keinen Maßstab"},
-        {sheet + " --scale 1:50", 1,
-         "error: Das Layout \"Standardlayout\" von \"Standardpläne\" hat keinen Maßstab"},
+        {cover + " --scale 1:50", 1, "Das Layout \"Standardlayout\" von \"Deckblatt\" hat keinen Maßstab."},
+        {sheet + " --scale 1:50", 1, "Das Layout \"Standardlayout\" von \"Standardpläne\" hat keinen Maßstab."},
         // a paper plan prints on its own sheet
         {sheet + " --orientation landscape", 1,
-         "error: Das Layout \"Standardlayout\" von \"Standardpläne\" hat keine Seitenausrichtung"},
-        {wallPlan + " --orientation hoch", 1, "error: Keine Seitenausrichtung \"hoch\""},
+         "Das Layout \"Standardlayout\" von \"Standardpläne\" hat keine Seitenausrichtung: es druckt das Blatt "
+         "des Plans."},
+        {wallPlan + " --orientation hoch", 1, "Keine Seitenausrichtung \"hoch\" (portrait oder landscape)."},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.arguments);
-        int code = -1;
-        const std::string out = Print(c.arguments, &code);
-        EXPECT_EQ(code, c.code) << out;
-        EXPECT_NE(out.find(c.message), std::string::npos) << out;
+        const TAnswer answer = Answer(refused, c.arguments);
+        EXPECT_EQ(answer.Code, c.code);
+        EXPECT_EQ(answer.Out, "");
+        EXPECT_EQ(answer.Err, c.sentence + "\n");
     }
-    EXPECT_FALSE(fs::exists(Dir + "/x.pdf"));
+    // a refused print leaves no file behind, neither the one asked for nor
+    // one begun beside it
+    fs::remove(refused + "/stderr.txt");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(refused))
+        left.push_back(entry.path().filename().string());
+    EXPECT_TRUE(left.empty()) << ::testing::PrintToString(left);
+    // without arguments the call is told, in German
+    const TAnswer bare = Answer(refused, "");
+    EXPECT_EQ(bare.Code, 2);
+    EXPECT_EQ(bare.Out, "");
+    EXPECT_EQ(bare.Err.rfind("Aufruf: sy-print DATEI --object OBJEKT --template VORLAGE", 0), 0u) << bare.Err;
+    // the file a refused print would have replaced stays as it was; a print
+    // replaces it
+    const std::string kept = refused + "/kept.pdf";
+    std::ofstream(kept, std::ios::binary) << "the earlier print";
+    const TAnswer again = Answer(refused, cutLists + " --pdf '" + kept + "'");
+    EXPECT_EQ(again.Code, 2) << again.Err;
+    const TAnswer noPage = Answer(refused, viewer + " --object EG --template Schnittlisten --layout "
+                                                    "'Standard Layout' --pdf '" + kept + "'");
+    EXPECT_EQ(noPage.Code, 1) << noPage.Err;
+    std::ifstream in(kept, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              "the earlier print");
+    const TAnswer printed = Answer(refused, WallPlanOfW1(Viewer) + " --pdf '" + kept + "'");
+    EXPECT_EQ(printed.Code, 0) << printed.Err;
+    EXPECT_EQ(printed.Out, "pages: 1\n");
+    EXPECT_EQ(PageCountOf(kept), 1);
 }
 
 // With a CUPS scheduler and the cups-pdf backend the same plan comes

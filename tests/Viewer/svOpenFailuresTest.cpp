@@ -25,6 +25,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace sy;
@@ -146,14 +147,20 @@ TEST_F(OpenFailuresTest, EachFailureHasOneGermanReasonInTheProgramAndTheTools)
         EXPECT_TRUE(Dialogs.Messages.front().second) << "not an error box";
         EXPECT_EQ(Main->MdiArea()->subWindowList().size(), 1);
 
-        for (const std::string& tool :
-             {bin + "/sy-modeldump '" + c.File + "'", bin + "/sy-print '" + c.File + "' --object EG --list",
-              bin + "/sy-reportdump '" + bin + "/Templates/Overview.xml' '" + c.File + "'"})
+        // the dumps end in an "error: " line; sy-print gives its one sentence
+        // on standard error and nothing else
+        for (const auto& [tool, errorLine] :
+             {std::pair{bin + "/sy-modeldump '" + c.File + "'", true},
+              std::pair{bin + "/sy-print '" + c.File + "' --object EG --list", false},
+              std::pair{bin + "/sy-reportdump '" + bin + "/Templates/Overview.xml' '" + c.File + "'", true}})
         {
             SCOPED_TRACE(tool);
             const test::TRun run = test::RunCommand("timeout 120 " + tool + " 2>&1");
             EXPECT_EQ(run.Code, 1) << run.Output;
-            EXPECT_EQ(ErrorLine(run.Output), c.Tools) << run.Output;
+            if (errorLine)
+                EXPECT_EQ(ErrorLine(run.Output), c.Tools) << run.Output;
+            else
+                EXPECT_EQ(run.Output, c.Tools + "\n");
         }
     }
     ::close(holder);

@@ -24,6 +24,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace sy
 {
@@ -307,7 +312,10 @@ TwObject* ptFindObject(TwObject& root, const std::string& ident)
     return Find(root, ident, 0);
 }
 
-bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error)
+namespace
+{
+
+bool PrintRequest(const TptPrintRequest& request, int& pages, std::string& error)
 {
     pages = 0;
     auto* printer = dynamic_cast<TpltSystemPrinter*>(prtGetPrinter());
@@ -333,7 +341,7 @@ bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error)
     TprtTemplate* chosen = type ? type->FindTemplate(request.Template) : nullptr;
     if (!chosen)
     {
-        error = "Keine Vorlage \"" + request.Template + "\" für " + object->ClassName();
+        error = "Keine Vorlage \"" + request.Template + "\" für \"" + request.Object + "\"";
         return false;
     }
     type->Prepare(object);
@@ -342,9 +350,24 @@ bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error)
     // block plans have no layouter in the template: the tool makes the one
     // the drawing folder makes and hands it the chosen block
     std::unique_ptr<TblockPlanReportLayouter> blockLayouter;
-    if (request.BlockGiven || !request.Block.empty())
+    auto* blocks = chosen->GetItems().HasItem("BlockPolygon")
+                       ? dynamic_cast<TprtObjectItemList*>(chosen->GetItems().GetObject("BlockPolygon"))
+                       : nullptr;
+    if (blocks && !request.BlockGiven)
     {
-        auto* blocks = dynamic_cast<TprtObjectItemList*>(chosen->GetItems().GetObject("BlockPolygon"));
+        error = "Die Vorlage \"" + request.Template + "\" druckt einen Block, der mit --block zu wählen ist";
+        chosen->ClearItems();
+        return false;
+    }
+    if (request.BlockGiven)
+    {
+        // a template that prints no block would find none of the floor's
+        if (!blocks)
+        {
+            error = "Die Vorlage \"" + request.Template + "\" druckt keinen Block";
+            chosen->ClearItems();
+            return false;
+        }
         TObject* block = nullptr;
         for (int i = 0; blocks && i < blocks->Count() && !block; ++i)
             if (blocks->GetItem(i)->GetCaption() == request.Block)
@@ -442,6 +465,41 @@ bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error)
     return true;
 }
 
+} // namespace
+
+bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error)
+{
+    if (request.Pdf.empty())
+        return PrintRequest(request, pages, error);
+    // The PDF file is written beside its place and put there when the print
+    // succeeds: a refused or failed print leaves no file, nor half a file
+    // over the one that was there, and a file the printer could not write
+    // is told, not counted as printed.
+    namespace fs = std::filesystem;
+    TptPrintRequest staged = request;
+    staged.Pdf = request.Pdf + ".sy-print-" + std::to_string(::getpid());
+    const std::string unwritable = "Die Datei \"" + request.Pdf + "\" kann nicht geschrieben werden";
+    if (!std::ofstream(staged.Pdf, std::ios::binary))
+    {
+        error = unwritable;
+        return false;
+    }
+    bool printed = PrintRequest(staged, pages, error);
+    std::error_code failed;
+    if (printed && fs::file_size(staged.Pdf, failed) > 0 && !failed)
+        fs::rename(staged.Pdf, request.Pdf, failed);
+    else if (printed)
+        failed = std::make_error_code(std::errc::io_error);
+    if (printed && failed)
+    {
+        error = unwritable;
+        printed = false;
+    }
+    if (!printed)
+        fs::remove(staged.Pdf, failed);
+    return printed;
+}
+
 bool ptList(const TptPrintRequest& request, std::vector<std::string>& lines, std::string& error)
 {
     lines.clear();
@@ -485,6 +543,10 @@ bool ptList(const TptPrintRequest& request, std::vector<std::string>& lines, std
             auto* list = items.HasItem("BlockPolygon")
                              ? dynamic_cast<TprtObjectItemList*>(items.GetObject("BlockPolygon"))
                              : nullptr;
+            // the block plans print a block rather than a layout: their
+            // template is offered with the blocks it prints
+            if (list && list->Count() > 0)
+                lines.push_back(std::string("template: ") + prtBlockPlansName);
             for (int i = 0; list && i < list->Count(); ++i)
                 lines.push_back("block: " + list->GetItem(i)->GetCaption());
         }

@@ -1,0 +1,773 @@
+#include "Samples/smpBond.h"
+
+#include "Geometry2D/geoInterlocks2D.h"
+#include "Geometry2D/geoIntervalls2D.h"
+#include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoShells2D.h"
+#include "Geometry2D/geoSolids2D.h"
+#include "Geometry2D/geoTransform2D.h"
+#include "Model/Segments/sgmBrickLoad.h"
+#include "Model/Segments/sgmBrickedAreas.h"
+#include "Model/Segments/sgmBricks.h"
+#include "Model/Segments/sgmLayers.h"
+#include "Model/Segments/sgmSegments.h"
+#include "Model/modInterlocks.h"
+#include "Model/modWall.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace sy::smp
+{
+
+namespace
+{
+// The stretches of [0, length] that no hole crossing the band [y0, y1]
+// takes, left to right.
+std::vector<std::pair<double, double>> FreeStretches(double length, double y0, double y1,
+                                                     const std::vector<THole>& holes)
+{
+    constexpr double eps = 1e-6;
+    std::vector<std::pair<double, double>> stretches{{0.0, length}};
+    for (const THole& h : holes)
+    {
+        if (h.Y0 >= y1 - eps || h.Y1 <= y0 + eps)
+            continue;
+        std::vector<std::pair<double, double>> rest;
+        for (auto [a, b] : stretches)
+        {
+            if (h.X0 > a + eps)
+                rest.emplace_back(a, std::min(b, h.X0));
+            if (h.X1 < b - eps)
+                rest.emplace_back(std::max(a, h.X1), b);
+        }
+        stretches = std::move(rest);
+    }
+    return stretches;
+}
+
+// A piece that reaches into a slanted end is cut on the end's line, so that
+// it keeps to the wall's outline and leaves the rest to the wall beyond.
+void CutAtEnds(TsgmSolid& piece, const TBrickFill& fill, double x0, double x1)
+{
+    constexpr double eps = 1e-6;
+    if (fill.Start.Slanted && x0 < fill.Start.X1 - eps)
+    {
+        const TgeoLine2D line(-1, fill.Start.Ax, fill.Start.Ay, fill.Start.Bx, fill.Start.By);
+        piece.Solid().SetStartCutLine(&line);
+    }
+    if (fill.End.Slanted && x1 > fill.End.X0 + eps)
+    {
+        const TgeoLine2D line(-1, fill.End.Ax, fill.End.Ay, fill.End.Bx, fill.End.By);
+        piece.Solid().SetEndCutLine(&line);
+    }
+}
+
+TsgmBrick* AddBrick(TWall& wall, const TBrickFill& fill, double x0, double y0, double x1, double y1)
+{
+    auto role = TsgmBrick::CreateRole(nullptr);
+    auto* brick = static_cast<TsgmBrick*>(role.get());
+    brick->SetBounds(x0, y0, x1, y1);
+    brick->Solid().SetThickness(fill.Thickness);
+    CutAtEnds(*brick, fill, x0, x1);
+    brick->MaterialSystemKey = "Planziegel";
+    brick->MaterialKey = fill.MaterialKey;
+    brick->Automatic = true;
+    // the part label names the size, as a planner labels cut bricks: bricks
+    // of one length (in millimetres, to a tenth where a cut needs it) share
+    // their label
+    const long tenths = std::lround((x1 - x0) * 10000);
+    brick->Label = std::to_string(tenths / 10) + (tenths % 10 ? "," + std::to_string(tenths % 10) : "");
+    AddSegment(wall, std::move(role));
+    return brick;
+}
+
+// A band of the wall's elevation laid in one piece between the holes that
+// cross it: the levelling course, laid of levelling bricks as a bricked
+// layer, or the top band as a layer segment. Layer segments are the bands
+// no brick is laid in; an ordinary one gives the wall its material, which a
+// levelling course must not.
+void AddBand(TWall& wall, const TBrickFill& fill, double y0, double y1, bool levelling)
+{
+    for (auto [x0, x1] : FreeStretches(fill.Length, y0, y1, fill.Holes))
+    {
+        std::unique_ptr<TsgmRole> role;
+        if (levelling)
+        {
+            role = TsgmBrickedLayer::CreateRole(nullptr);
+            auto* course = static_cast<TsgmBrickedLayer*>(role.get());
+            course->MaterialKey = LevellingKey(fill.Thickness);
+            course->Label = "Ausgleich";
+        }
+        else
+        {
+            role = TsgmLayer::CreateRole(nullptr);
+            auto* layer = static_cast<TsgmLayer*>(role.get());
+            layer->MaterialKey = fill.MaterialKey;
+            layer->Automatic = true;
+            layer->Label = "Ringbalken";
+        }
+        auto* band = static_cast<TsgmRigidSolid*>(role.get());
+        band->SetBounds(x0, y0, x1, y1);
+        band->Solid().SetThickness(fill.Thickness);
+        CutAtEnds(*band, fill, x0, x1);
+        band->MaterialSystemKey = "Planziegel";
+        AddSegment(wall, std::move(role));
+    }
+}
+
+// A head joint along the wall's axis and the lap the joints of the courses
+// above and below keep from it.
+struct TBondJoint
+{
+    double X, Lap;
+    // the courses above and below run on beyond it to either side (not so
+    // at a lintel's end, under which the jamb's courses stop)
+    bool Through = true;
+    bool operator<(const TBondJoint& o) const { return X < o.X; }
+};
+
+// The lap a running bond keeps between the head joints of consecutive
+// courses: 0.4 of the course height, 45 mm at the least.
+double BondLap(double courseHeight)
+{
+    return std::max(0.4 * courseHeight, 0.045);
+}
+
+// Whether the crossing a wall leaves to a wall toothed into it is spanned
+// by one brick, centred, in the courses that run through it: narrower than
+// a brick, but too wide for one to lap both its edges by the lap, and not
+// at the wall's end (there the wall runs into the other); the lap that
+// brick keeps from its edges.
+bool SpannedByOneBrick(const THole& crossing, double length, double module, double lap, double& reach)
+{
+    const double width = crossing.X1 - crossing.X0;
+    reach = (module - width) / 2;
+    return width < module && width + 2 * lap > module && crossing.X0 - reach > 1e-6 &&
+           crossing.X1 + reach < length - 1e-6;
+}
+
+// The head joints a course keeps to: where masonry goes on beyond the end
+// of a stretch (a lintel's end, the edge of a crossing left to a toothed
+// wall) and the wall's square ends. A slanted end is the joint of the two
+// walls, set by its kind; the pieces beside it are cut from whole bricks, so
+// their joints follow the slant and take no lap from it. A crossing
+// narrower than a brick is spanned by one brick in the courses that run
+// through it, centred, so its edges are lapped as far as that brick reaches
+// past them where it cannot reach the full lap.
+std::vector<TBondJoint> FixedJoints(const TBrickFill& fill, double y0, double y1, double lap)
+{
+    constexpr double eps = 1e-6;
+    std::vector<TBondJoint> joints;
+    if (!fill.Start.Slanted)
+        joints.push_back({0.0, lap});
+    if (!fill.End.Slanted)
+        joints.push_back({fill.Length, lap});
+    for (const THole& h : fill.Holes)
+    {
+        if (h.Y0 >= y1 - eps || h.Y1 <= y0 + eps)
+            continue;
+        // a lintel lies in one course; a crossing is taken by the other
+        // wall's course; an opening or a part stands higher than a course
+        const bool crossing =
+            std::any_of(fill.Crossings.begin(), fill.Crossings.end(),
+                        [&](const THole& c) { return c.X0 == h.X0 && c.X1 == h.X1 && c.Y0 == h.Y0; });
+        if (!crossing && h.Y1 - h.Y0 > fill.CourseHeight + eps)
+            continue;
+        double reach = 0;
+        const bool spanned = crossing && SpannedByOneBrick(h, fill.Length, fill.Module, lap, reach);
+        if (!spanned)
+            reach = lap;
+        for (double x : {h.X0, h.X1})
+            if (x > eps && x < fill.Length - eps)
+                joints.push_back({x, reach, crossing});
+        // and no joint over the crossing itself
+        if (spanned)
+            joints.push_back({(h.X0 + h.X1) / 2, (h.X1 - h.X0) / 2 + reach - 1e-4});
+    }
+    std::sort(joints.begin(), joints.end());
+    return joints;
+}
+
+// What ends a stretch of a course: a joint the courses above and below run
+// through (a piece beside it must leave them room to lap it), an end they
+// share (an opening's jamb, a part's edge, the wall's end: the pieces beside
+// it alternate from course to course between a long and a short one, so
+// their joints lap), or an end that asks neither (a slanted end, the edge
+// of a tooth spanned by one brick above and below).
+enum class TStretchEnd
+{
+    Joint,
+    Shared,
+    Slanted
+};
+
+struct TStretchSide
+{
+    TStretchEnd Kind;
+    bool Long; // a shared end: the piece beside it is a long one
+};
+
+// The joints of one stretch [a, b] of a course: the cheapest row of pieces
+// from whole bricks, cut where it must, none shorter than half a brick
+// (a piece that short has no room for its label), each joint lapping the
+// joints kept to (those of the courses below and above) by their lap.
+// Where no row keeps every lap, the one that breaks the fewest. A joint on
+// the course's own grid (the bond of whole bricks) costs less than one
+// beside it, so that a stretch is laid from whole bricks where it can.
+std::vector<double> StretchJoints(double a, double b, double module, double offset, double lap,
+                                  const std::vector<TBondJoint>& keep, TStretchSide left, TStretchSide right,
+                                  const std::vector<std::pair<double, double>>& slivers)
+{
+    constexpr double eps = 1e-6, step = 0.01;
+    if (b - a <= module + eps)
+        return {a, b};
+    const double shortest = std::min(0.125, module / 2);
+    // the long and the short piece beside a shared end lie a lap apart
+    const double spread = std::max(0.0, (module - shortest - lap) / 2);
+    std::vector<double> at;
+    for (double x = a + shortest; x < b - shortest + eps; x += step)
+        at.push_back(x);
+    for (double x = b - shortest; x > a + shortest - eps; x -= step)
+        at.push_back(x);
+    for (double k = std::ceil((a + shortest - offset) / module - eps);
+         offset + k * module < b - shortest + eps; ++k)
+        at.push_back(offset + k * module);
+    for (const TBondJoint& f : keep)
+        for (double x : {f.X - f.Lap, f.X + f.Lap})
+            if (x > a + shortest - eps && x < b - shortest + eps)
+                at.push_back(x);
+    for (double d : {shortest, shortest + spread, shortest + spread + lap, module})
+        at.push_back(a + d), at.push_back(b - d);
+    at.push_back(a);
+    at.push_back(b);
+    std::sort(at.begin(), at.end());
+    at.erase(std::remove_if(at.begin(), at.end(), [&](double x) { return x < a || x > b; }), at.end());
+    at.erase(std::unique(at.begin(), at.end(), [](double p, double q) { return q - p < 1e-7; }), at.end());
+    at.front() = a;
+    at.back() = b;
+
+    // the widest lap a joint kept to asks for: how far to look either side
+    double reach = lap;
+    for (const TBondJoint& f : keep)
+        reach = std::max(reach, f.Lap);
+    auto jointCost = [&](double x)
+    {
+        double cost = 0;
+        const double k = (x - offset) / module;
+        if (std::abs(k - std::round(k)) * module > 1e-6)
+            cost += 3;
+        // a joint just short of or past where a slanted end reaches leaves
+        // a piece with a sliver of a face or a small chamfer there, too
+        // short to take its cut's dimensions and angle apart
+        for (auto [lo, hi] : slivers)
+            if (x > lo + eps && x < hi - eps)
+                cost += 300;
+        auto it = std::lower_bound(keep.begin(), keep.end(), TBondJoint{x - reach - 1e-4, 0});
+        for (; it != keep.end() && it->X < x + reach + 1e-4; ++it)
+            if (std::abs(it->X - x) < it->Lap - 1e-4)
+                cost += 1000;
+        return cost;
+    };
+    auto endCost = [&](TStretchSide side, double length)
+    {
+        if (side.Kind != TStretchEnd::Shared)
+            return 0.0;
+        const bool fits =
+            side.Long ? length > shortest + spread + lap - eps : length < shortest + spread + eps;
+        return fits ? 0.0 : 20.0;
+    };
+    constexpr double none = std::numeric_limits<double>::infinity();
+    const size_t n = at.size();
+    std::vector<double> best(n, none);
+    std::vector<size_t> from(n, 0);
+    best[0] = 0;
+    for (size_t i = 1; i < n; ++i)
+    {
+        const double own = i + 1 < n ? jointCost(at[i]) : 0.0;
+        for (size_t j = i; j-- > 0;)
+        {
+            const double length = at[i] - at[j];
+            if (length > module + eps)
+                break;
+            if (length < shortest - eps || best[j] == none)
+                continue;
+            // a piece between two joints, with the courses above and below
+            // running through over it, leaves them no room to lap both its
+            // joints unless it is at least two laps long
+            const bool tight = (j > 0 || left.Kind == TStretchEnd::Joint) &&
+                               (i + 1 < n || right.Kind == TStretchEnd::Joint) &&
+                               length < std::min(module, 2 * lap) - eps;
+            // a piece a few millimetres short of a brick is no cut a mason
+            // makes: a whole brick or a clear cut
+            const bool nearlyWhole = length < module - eps && length > module - 0.01;
+            double cost = best[j] + 10 + (std::abs(length - module) > eps ? 4 : 0) + own + (tight ? 50 : 0) +
+                          (nearlyWhole ? 100 : 0);
+            if (j == 0)
+                cost += endCost(left, length);
+            if (i + 1 == n)
+                cost += endCost(right, length);
+            if (cost < best[i] - 1e-9)
+                best[i] = cost, from[i] = j;
+        }
+    }
+    std::vector<double> joints;
+    for (size_t i = n - 1;; i = from[i])
+    {
+        joints.push_back(at[i]);
+        if (i == 0)
+            break;
+    }
+    std::reverse(joints.begin(), joints.end());
+    return joints;
+}
+} // namespace
+
+// The pieces of a running bond: the joints of every second course lie half
+// a module over, so that the first course and every second one start with
+// a half brick (and the course under the openings' heads with a whole one);
+// a course a hole reaches into is interrupted over the hole's width, and its
+// pieces are cut where a stretch ends. Each course's joints lap those of the courses below
+// and above by 0.4 of the course height and never less than 45 mm: laid
+// from the bottom against the course below and the fixed joints of the
+// course above (a lintel's ends, a toothed wall's crossing), then each
+// course laid again against both its neighbours as they now lie, until no
+// course changes. In laying order.
+std::vector<THole> BondPieces(const TBrickFill& fill)
+{
+    constexpr double eps = 1e-9;
+    const double lap = BondLap(fill.CourseHeight);
+    const double shortest = std::min(0.125, fill.Module / 2);
+    const double spread = std::max(0.0, (fill.Module - shortest - lap) / 2);
+    const int courses = std::max(fill.Courses, 0);
+    // per course: its stretches' joints, and its joints along the wall
+    // (the fixed ones with them)
+    std::vector<std::vector<std::vector<double>>> rows(courses);
+    std::vector<std::vector<TBondJoint>> joints(courses), fixed(courses);
+    // a crossing narrower than a brick but too wide for one to lap both its
+    // edges is spanned, in the courses over and under it, by one brick laid
+    // first, centred; the rest of those courses is laid around it
+    std::vector<std::vector<THole>> holes(courses, fill.Holes);
+    std::vector<THole> spanning;
+    auto inCourse = [&](const THole& h, int c)
+    {
+        const double y0 = fill.Bottom + c * fill.CourseHeight;
+        return c >= 0 && c < courses && h.Y0 < y0 + fill.CourseHeight - 1e-6 && h.Y1 > y0 + 1e-6;
+    };
+    for (int c = 0; c < courses; ++c)
+    {
+        const double y0 = fill.Bottom + c * fill.CourseHeight;
+        fixed[c] = FixedJoints(fill, y0, y0 + fill.CourseHeight, lap);
+        for (const THole& h : fill.Crossings)
+        {
+            double reach = 0;
+            if (!SpannedByOneBrick(h, fill.Length, fill.Module, lap, reach) || inCourse(h, c) ||
+                !(inCourse(h, c - 1) || inCourse(h, c + 1)))
+                continue;
+            const THole piece{h.X0 - reach, y0, h.X1 + reach, y0 + fill.CourseHeight};
+            if (std::any_of(spanning.begin(), spanning.end(),
+                            [&](const THole& p)
+                            { return p.Y0 == piece.Y0 && std::abs(p.X0 - piece.X0) < 1e-9; }))
+                continue;
+            spanning.push_back(piece);
+            holes[c].push_back(piece);
+            fixed[c].push_back({piece.X0, lap});
+            fixed[c].push_back({piece.X1, lap});
+        }
+        std::sort(fixed[c].begin(), fixed[c].end());
+    }
+    std::vector<std::pair<double, double>> slivers;
+    if (fill.Start.Slanted)
+        slivers.emplace_back(fill.Start.X1 - shortest, fill.Start.X1 + shortest);
+    if (fill.End.Slanted)
+        slivers.emplace_back(fill.End.X0 - shortest, fill.End.X0 + shortest);
+    // a shared end takes the long piece in the courses whose own bond
+    // (whole bricks from the wall's start) gives a long one there, so that
+    // a stretch keeps its whole bricks where it can
+    auto side = [&](int c, double x, bool left) -> TStretchSide
+    {
+        if (x < eps ? fill.Start.Slanted : x > fill.Length - eps ? fill.End.Slanted : false)
+            return {TStretchEnd::Slanted, false};
+        // the edge of a tooth the courses above and below span with one
+        // brick asks no more than that brick's lap of the piece beside it
+        for (const TBondJoint& f : fixed[c])
+            if (x > eps && x < fill.Length - eps && std::abs(f.X - x) < eps)
+                return {f.Lap < lap - eps || !f.Through ? TStretchEnd::Slanted : TStretchEnd::Joint, false};
+        // beside an opening (or a part) the course under its head takes the
+        // long piece, the brick that carries a lintel laid whole; the
+        // courses below it alternate
+        const double y0 = fill.Bottom + c * fill.CourseHeight;
+        for (const THole& h : fill.Holes)
+            if ((left ? std::abs(h.X1 - x) : std::abs(h.X0 - x)) < eps && h.Y0 < y0 + eps &&
+                h.Y1 > y0 + fill.CourseHeight - eps && h.Y1 - h.Y0 > fill.CourseHeight + eps)
+            {
+                const long under = std::lround((h.Y1 - fill.Bottom) / fill.CourseHeight) - 1;
+                return {TStretchEnd::Shared, (under - c) % 2 == 0};
+            }
+        // elsewhere the piece the courses without offset (the odd ones)
+        // take there decides: long or short in those, the other in the
+        // courses between them
+        double piece = std::fmod(left ? fill.Origin - x : x - fill.Origin, fill.Module);
+        if (piece < 0)
+            piece += fill.Module;
+        if (piece < eps)
+            piece = fill.Module;
+        const bool longWithoutOffset = piece > shortest + spread + lap / 2;
+        return {TStretchEnd::Shared, c % 2 ? longWithoutOffset : !longWithoutOffset};
+    };
+    auto lay = [&](int c, const std::vector<TBondJoint>& keep)
+    {
+        const double y0 = fill.Bottom + c * fill.CourseHeight, y1 = y0 + fill.CourseHeight;
+        const double offset = fill.Origin + (c % 2 ? 0.0 : fill.Module / 2);
+        std::vector<std::vector<double>> row;
+        std::vector<TBondJoint> at = fixed[c];
+        for (auto [a, b] : FreeStretches(fill.Length, y0, y1, holes[c]))
+        {
+            row.push_back(StretchJoints(a, b, fill.Module, offset, lap, keep, side(c, a, true),
+                                        side(c, b, false), slivers));
+            for (size_t i = 1; i + 1 < row.back().size(); ++i)
+                at.push_back({row.back()[i], lap});
+        }
+        std::sort(at.begin(), at.end());
+        const bool changed = row != rows[c];
+        rows[c] = std::move(row);
+        joints[c] = std::move(at);
+        return changed;
+    };
+    auto merged = [&](int below, int above, bool aboveWhole)
+    {
+        std::vector<TBondJoint> keep;
+        if (below >= 0 && below < courses)
+            keep = joints[below];
+        if (above >= 0 && above < courses)
+            keep.insert(keep.end(), (aboveWhole ? joints : fixed)[above].begin(),
+                        (aboveWhole ? joints : fixed)[above].end());
+        std::sort(keep.begin(), keep.end());
+        return keep;
+    };
+    // the pairs of joints of consecutive courses that do not lap
+    auto unlapped = [&]
+    {
+        int n = 0;
+        for (int c = 0; c + 1 < courses; ++c)
+            for (const TBondJoint& a : joints[c])
+                for (const TBondJoint& b : joints[c + 1])
+                    n += std::abs(a.X - b.X) < std::min(a.Lap, b.Lap) - 1e-4;
+        return n;
+    };
+    // laid from one side, then again in sweeps up and down until no course
+    // changes; where joints still do not lap, laid once more from the other
+    // side, and the better kept
+    auto layFrom = [&](bool up)
+    {
+        for (int k = 0; k < courses; ++k)
+        {
+            const int c = up ? k : courses - 1 - k;
+            lay(c, up ? merged(c - 1, c + 1, false) : merged(c + 1, c - 1, false));
+        }
+        for (int pass = 0; pass < 12; ++pass)
+        {
+            bool changed = false;
+            for (int k = 0; k < courses; ++k)
+            {
+                const int c = (pass % 2 == 0) == up ? k : courses - 1 - k;
+                changed = lay(c, merged(c - 1, c + 1, true)) || changed;
+            }
+            if (!changed)
+                break;
+        }
+        return unlapped();
+    };
+    if (layFrom(true) > 0)
+    {
+        auto keptRows = rows;
+        auto keptJoints = joints;
+        const int before = unlapped();
+        for (auto& r : rows)
+            r.clear();
+        if (layFrom(false) >= before)
+        {
+            rows = std::move(keptRows);
+            joints = std::move(keptJoints);
+        }
+    }
+    std::vector<THole> pieces;
+    for (int c = 0; c < courses; ++c)
+    {
+        const double y0 = fill.Bottom + c * fill.CourseHeight, y1 = y0 + fill.CourseHeight;
+        const size_t first = pieces.size();
+        for (const std::vector<double>& at : rows[c])
+            for (size_t i = 0; i + 1 < at.size(); ++i)
+                pieces.push_back({at[i], y0, at[i + 1], y1});
+        for (const THole& p : spanning)
+            if (std::abs(p.Y0 - y0) < 1e-9)
+                pieces.push_back(p);
+        std::sort(pieces.begin() + static_cast<std::ptrdiff_t>(first), pieces.end(),
+                  [](const THole& p, const THole& q) { return p.X0 < q.X0; });
+    }
+    return pieces;
+}
+
+namespace
+{
+// Lays the bond's pieces as bricks; answers the bricks laid, in laying
+// order. A piece cut on a
+// slanted end is no brick of its length: each of its shapes (where it lies
+// on the slant) is labelled apart, "G1", "G2", ... in laying order, so that
+// a cut list grouping the wall's bricks by label counts every one.
+std::vector<TsgmBrick*> LayBricks(TWall& wall, const TBrickFill& fill)
+{
+    constexpr double eps = 1e-6;
+    auto tenths = [](double v) { return std::lround(v * 1e4); };
+    std::map<std::array<long, 4>, int> shapes;
+    std::vector<TsgmBrick*> laid;
+    for (const THole& piece : BondPieces(fill))
+    {
+        TsgmBrick* brick = AddBrick(wall, fill, piece.X0, piece.Y0, piece.X1, piece.Y1);
+        const bool start = fill.Start.Slanted && piece.X0 < fill.Start.X1 - eps;
+        const bool end = fill.End.Slanted && piece.X1 > fill.End.X0 + eps;
+        if (start || end)
+        {
+            const std::array<long, 4> shape{
+                start ? tenths(piece.X0 - fill.Start.X0) : -1, start ? tenths(piece.X1 - fill.Start.X0) : -1,
+                end ? tenths(fill.End.X1 - piece.X0) : -1, end ? tenths(fill.End.X1 - piece.X1) : -1};
+            const int number = shapes.emplace(shape, static_cast<int>(shapes.size()) + 1).first->second;
+            brick->Label = "G" + std::to_string(number);
+        }
+        laid.push_back(brick);
+    }
+    return laid;
+}
+
+// The stretch of the wall's band [-thickness, 0] that the polygon (in the
+// wall's plane) covers along the wall; false when it covers none.
+bool StretchInBand(const TgeoPolygon2D& local, double thickness, double& x0, double& x1)
+{
+    x0 = std::numeric_limits<double>::max();
+    x1 = std::numeric_limits<double>::lowest();
+    const int n = local.GetCount();
+    for (int i = 0; i < n; ++i)
+    {
+        const TgeoPoint2D& p = local.Vertex(i);
+        const TgeoPoint2D& q = local.Vertex((i + 1) % n);
+        // the edge clipped to the band
+        double t0 = 0, t1 = 1;
+        const double dy = q.Y - p.Y;
+        if (std::abs(dy) < 1e-12)
+        {
+            if (p.Y < -thickness - 1e-9 || p.Y > 1e-9)
+                continue;
+        }
+        else
+        {
+            double ta = (-thickness - p.Y) / dy, tb = (0 - p.Y) / dy;
+            if (ta > tb)
+                std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+            if (t0 > t1)
+                continue;
+        }
+        for (double t : {t0, t1})
+        {
+            const double x = p.X + t * (q.X - p.X);
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+        }
+    }
+    return x1 > x0;
+}
+
+// Where the wall leaves its crossing with a wall toothed into it to that
+// wall: for every interlock with another wall, the crossing's stretch along
+// this wall (widened by the joint's gap) at the heights at which the other
+// wall's courses take it, as the interlock's courses alternate. A reference
+// shows a wall again elsewhere and takes no room of its own.
+std::vector<THole> YieldedCrossings(TWall& wall)
+{
+    std::vector<THole> yielded;
+    TgeoInterlockList2D* interlocks = wall.GetInterlocks();
+    TgeoShell2D* shell = wall.GetShell();
+    if (!interlocks || !shell)
+        return yielded;
+    const auto toLocal = shell->GetPlanToLocalTransform();
+    const double length = shell->GetLength(), thickness = shell->GetThickness();
+    for (int i = 0; i < interlocks->Count(); ++i)
+    {
+        TgeoInterlock2D& interlock = *interlocks->GetInterlock(i);
+        if (!interlock.Active || !dynamic_cast<TWall*>(interlock.GetBearer(1)))
+            continue;
+        auto zone = interlock.GetZonePolygon(*shell, true);
+        if (!zone)
+            continue;
+        zone->Transform(*toLocal);
+        double x0 = 0, x1 = 0;
+        if (!StretchInBand(*zone, thickness, x0, x1))
+            continue;
+        x0 = std::max(x0, 0.0);
+        x1 = std::min(x1, length);
+        if (x1 - x0 < 1e-6)
+            continue;
+        const auto heights = TmodInterlock::GetInterlockZones(interlock, false, 0.0001);
+        for (int k = 0; k < heights->Count(); ++k)
+            yielded.push_back({x0, heights->GetItem(k)->Min, x1, heights->GetItem(k)->Max});
+    }
+    return yielded;
+}
+
+// The wall's ends in its plane, from its outline as joined.
+void SlantedEnds(TWall& wall, TSlantedEnd& start, TSlantedEnd& end)
+{
+    start = end = TSlantedEnd{};
+    TgeoShell2D* shell = wall.GetShell();
+    if (!shell)
+        return;
+    auto outline = shell->GetFaces().GetOutline().CreateCopy();
+    outline->Transform(*shell->GetPlanToLocalTransform());
+    const double t = shell->GetThickness();
+    // where the outline meets the two faces, first and last along the wall
+    double lo[2] = {0, 0}, hi[2] = {0, 0};
+    for (int f = 0; f < 2; ++f)
+    {
+        const double y = f == 0 ? 0.0 : -t;
+        double a = std::numeric_limits<double>::max(), b = std::numeric_limits<double>::lowest();
+        for (int i = 0; i < outline->GetCount(); ++i)
+        {
+            const TgeoPoint2D& p = outline->Vertex(i);
+            const TgeoPoint2D& q = outline->Vertex((i + 1) % outline->GetCount());
+            if ((p.Y - y) * (q.Y - y) > 1e-12)
+                continue;
+            const double dy = q.Y - p.Y;
+            // an edge along the face gives both its ends
+            const bool along = std::abs(dy) < 1e-12;
+            const double x = along ? p.X : p.X + (y - p.Y) / dy * (q.X - p.X);
+            a = std::min({a, x, along ? q.X : x});
+            b = std::max({b, x, along ? q.X : x});
+        }
+        if (a > b)
+            return;
+        lo[f] = a;
+        hi[f] = b;
+    }
+    constexpr double eps = 1e-6;
+    if (std::abs(lo[0] - lo[1]) > eps)
+        start = TSlantedEnd{true, std::min(lo[0], lo[1]), std::max(lo[0], lo[1]), lo[0], 0.0, lo[1], -t};
+    if (std::abs(hi[0] - hi[1]) > eps)
+        end = TSlantedEnd{true, std::min(hi[0], hi[1]), std::max(hi[0], hi[1]), hi[0], 0.0, hi[1], -t};
+}
+} // namespace
+
+// Where the wall's bond grid starts along it: where the brick lies that
+// spans a wall toothed into it (one narrower than a brick), in the courses
+// that run through, so that the courses keep their whole bricks up to it on
+// either side and lap its edges; else where a toothed corner at its start
+// ends, else at its start. Openings and parts are placed on this grid.
+double BondOrigin(const std::vector<THole>& crossings, double length, double module)
+{
+    const double lap = BondLap(TSampleFacts::CourseHeight);
+    for (const THole& h : crossings)
+    {
+        double reach = 0;
+        if (h.Y1 <= TSampleFacts::LevellingHeight + 1e-6 || !SpannedByOneBrick(h, length, module, lap, reach))
+            continue;
+        const long tooth = std::lround((h.Y0 - TSampleFacts::LevellingHeight) / TSampleFacts::CourseHeight);
+        // the courses that run through it take no offset when odd
+        const double through = (tooth + 1) % 2 ? 0.0 : module / 2;
+        const double origin = std::fmod(h.X0 - reach - through, module);
+        return origin < 0 ? origin + module : origin;
+    }
+    // else where the corner a wall toothed into its start takes from it ends
+    for (const THole& h : crossings)
+        if (h.Y1 > TSampleFacts::LevellingHeight + 1e-6 && h.X0 < 1e-6 && h.X1 < length)
+            return std::fmod(h.X1, module);
+    return 0.0;
+}
+
+// The same for the wall as joined.
+double BondOrigin(TWall& wall, double module)
+{
+    return BondOrigin(YieldedCrossings(wall), wall.GetShell()->GetLength(), module);
+}
+
+// The fill of a wall as joined: its length, its courses over the levelling
+// course, its holes and the crossings it leaves to toothed walls, its ends.
+TBrickFill FillOf(TWall& wall, double thickness, double height, double module,
+                  const std::vector<THole>& holes)
+{
+    TBrickFill fill;
+    fill.Length = wall.GetShell()->GetLength();
+    fill.Bottom = TSampleFacts::LevellingHeight;
+    fill.Courses = TSampleFacts::CoursesFor(height);
+    fill.Module = module;
+    fill.Thickness = thickness;
+    fill.MaterialKey = BrickKey(thickness);
+    fill.Holes = holes;
+    fill.Crossings = YieldedCrossings(wall);
+    fill.Holes.insert(fill.Holes.end(), fill.Crossings.begin(), fill.Crossings.end());
+    SlantedEnds(wall, fill.Start, fill.End);
+    fill.Origin = BondOrigin(fill.Crossings, fill.Length, module);
+    return fill;
+}
+
+// The layer segments and the brick fill of a wall: the levelling course on
+// its joint (the mortar bed, where nothing is laid), the courses of bricks (stopped after limit bricks;
+// negative: no limit), the top band. Each laid course by course around the holes.
+std::vector<TsgmBrick*> FillWall(TWall& wall, const TBrickFill& fill, double height)
+{
+    const double top = fill.Bottom + fill.Courses * fill.CourseHeight;
+    AddBand(wall, fill, TSampleFacts::LevellingJoint, fill.Bottom, true);
+    std::vector<TsgmBrick*> bricks = LayBricks(wall, fill);
+    AddBand(wall, fill, top, height, false);
+    return bricks;
+}
+
+double ModuleOf(double thickness)
+{
+    return thickness > 0.3 ? 0.25 : 0.5;
+}
+
+std::vector<TsgmBrick*> FillHouseWall(TWall& wall, const TWallPlan& plan, double height,
+                                      const std::vector<THole>& holes)
+{
+    return FillWall(wall, FillOf(wall, plan.Thickness, height, ModuleOf(plan.Thickness), holes), height);
+}
+
+void MarkBearingBricks(const std::vector<TsgmBrick*>& bricks, const THole& opening)
+{
+    constexpr double tol = 1e-6;
+    for (TsgmBrick* b : bricks)
+    {
+        if (std::abs(b->Top() - opening.Y1) > tol)
+            continue;
+        if (std::abs(b->Right() - opening.X0) > tol && std::abs(b->Left() - opening.X1) > tol)
+            continue;
+        auto load = std::make_unique<TsgmBrickLoadAttrib>();
+        load->Bearing = true;
+        load->Kind = TSampleFacts::BearingKind;
+        load->SetOwner(b);
+        b->Attributes().Add(std::move(load));
+    }
+}
+
+} // namespace sy::smp
+
+namespace sy
+{
+
+void FillSampleWall(TWall& wall, const std::vector<TSampleOpening>& openings, double height)
+{
+    const smp::TWallPlan plan{"", 0, 0, 0, 0, wall.GetShell()->GetThickness()};
+    std::vector<smp::THole> holes;
+    const double origin = smp::BondOrigin(wall, smp::ModuleOf(plan.Thickness));
+    for (const TSampleOpening& o : openings)
+        for (const smp::THole& h :
+             smp::AddOpening(wall, smp::TOpeningPlan{0, o.X0 + origin, o.Width, o.Door, o.Label.c_str()},
+                             plan.Thickness, false))
+            holes.push_back(h);
+    smp::FillHouseWall(wall, plan, height, holes);
+}
+
+} // namespace sy
