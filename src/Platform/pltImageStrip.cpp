@@ -4,6 +4,7 @@
 #include "Controllers/ctrlTools.h"
 #include "Model/modViewBuilders.h"
 
+#include <QBitmap>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
