@@ -1,6 +1,6 @@
 // The floor plan in the running program, on the scaled samples of 8,000 walls
-// x 20 bricks (a floor 30 m wide and 4.8 km long) and of 400 walls x 300
-// bricks (the large floor of dense walls) against the 100 x 100 file,
+// x 20 bricks (a floor some 110 m square of small walls) and of 400 walls x
+// 300 bricks (the large floor of dense walls) against the 100 x 100 file,
 // each step timed as the program runs it, the paint of the window included:
 //   ShowFloorPlan   the "Grundriss" tab chosen after the file opened on its
 //                   file information: the floor's display built and painted;
@@ -217,8 +217,8 @@ void BM_Repaint(benchmark::State& state, const TSample& sample, bool at1To50)
 
 // Where a user turns the wheel: over the middle of what is drawn, kept
 // inside the paint box. A fitted view puts the drawing at its top left
-// corner, so that the box's own middle may show nothing at all (the long
-// floor is a strip at the left edge) and a step there draws nothing.
+// corner, so that the box's own middle may show nothing at all (a floor
+// longer than wide stands at the left edge) and a step there draws nothing.
 QPoint OverTheDrawing(TsvViewerForm& form)
 {
     const QPoint middle(form.PaintBox->width() / 2, form.PaintBox->height() / 2);

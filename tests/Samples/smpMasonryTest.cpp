@@ -1,13 +1,15 @@
-// Guards against open corners, walls meeting air, stacked joints, broken levelling, mixed labels.
+// Guards against open corners, walls meeting air, stacked joints (over parts too), broken levelling, labels.
 //
 // Every sample read as a mason reads a plan: course by course, the masonry
 // the walls plan (each wall's base area and the square where two walls
-// meet) is filled by exactly one piece or lies in an opening; a wall meets
-// masonry, not an opening; in a running bond the head joints of
-// consecutive courses lap; the levelling course runs unbroken under each
-// wall and its pieces are sized to it; a cut list that groups a wall's
-// bricks by their label counts every piece. Each check runs on the models
-// as built and on the files as the program opens them.
+// meet; a wall reference is a wall, its wall's pieces at its place) is
+// filled by exactly one piece or lies in an opening; a wall meets masonry,
+// not an opening, and a wall that meets none stands clear of the others;
+// in a running bond the head joints of consecutive courses lap; the
+// levelling course runs unbroken under each wall and its pieces are sized
+// to it; a cut list that groups a wall's bricks by their label counts every
+// piece. Each check runs on the models as built and on the files as the
+// program opens them.
 
 #include "Samples/smpSamples.h"
 #include "smpPlanGeometry.h"
@@ -22,16 +24,21 @@
 #include "Material/matMaterials.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmOpenings.h"
+#include "Model/Segments/sgmPrefabParts.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/Segments/sgmSolids.h"
 #include "Model/modFloor.h"
 #include "Model/modSite.h"
 #include "Model/modWall.h"
 #include "Model/modWallLayers.h"
+#include "Relations/WallReferences/relRefConnectors.h"
+#include "Relations/WallReferences/relWallRefJoints.h"
+#include "Relations/WallReferences/relWallReferences.h"
 #include "Root/wModel.h"
 
 #include <gtest/gtest.h>
 
+#include "syMadeSamples.h"
 #include "syTestPaths.h"
 #include <cstdlib>
 
@@ -83,10 +90,13 @@ template <class T> std::vector<T*> RolesOf(TWall& wall)
 }
 
 // A wall in plan: its local frame (x along the base line, y across), its
-// length and the band across that its outline takes.
+// length and the band across that its outline takes. A reference shows its
+// wall a second time: the wall's frame moved to the reference's place.
 struct TWallFrame
 {
     TWall* Wall;
+    TrelWallReference* Reference = nullptr;
+    std::string Name;
     std::unique_ptr<TgeoTransform2D> ToPlan;
     TPoint Origin, AlongDir, AcrossDir;
     double Length, Y0, Y1;
@@ -127,11 +137,17 @@ struct TWallFrame
     mutable std::vector<std::pair<double, double>> Spans;
 };
 
-TWallFrame MakeFrame(TWall& wall)
+TWallFrame MakeFrame(TWall& wall, TrelWallReference* reference = nullptr)
 {
-    TWallFrame f{
-        &wall, wall.GetShell()->GetLocalToPlanTransform(), {}, {}, {}, wall.GetShell()->GetLength(), 0, 0, 0, 0, 0, 0,
-        {}};
+    std::unique_ptr<TgeoTransform2D> toPlan = wall.GetShell()->GetLocalToPlanTransform();
+    TgeoShell2D* shell = wall.GetShell();
+    if (reference)
+    {
+        toPlan = CreateProduct(*reference->GetWallToReferenceTransform(), *toPlan);
+        shell = reference->GetShell();
+    }
+    const double length = wall.GetShell()->GetLength();
+    TWallFrame f{&wall, reference, wall.Ident(), std::move(toPlan), {}, {}, {}, length, 0, 0, 0, 0, 0, 0, {}};
     double ox = 0, oy = 0, ax = 1, ay = 0, cx = 0, cy = 1;
     f.ToPlan->TransformPoint(ox, oy);
     f.ToPlan->TransformPoint(ax, ay);
@@ -140,14 +156,14 @@ TWallFrame MakeFrame(TWall& wall)
     f.AlongDir = {ax - ox, ay - oy};
     f.AcrossDir = {cx - ox, cy - oy};
     double lo = 1e9, hi = -1e9;
-    for (const TPoint& p : ToPlan(wall.GetShell()->GetFaces().GetOutline(), nullptr))
+    for (const TPoint& p : ToPlan(shell->GetFaces().GetOutline(), nullptr))
     {
         lo = std::min(lo, f.Local(p).Y);
         hi = std::max(hi, f.Local(p).Y);
     }
     f.Y0 = lo;
     f.Y1 = hi;
-    const TPolygon outline = ToPlan(wall.GetShell()->GetFaces().GetOutline(), nullptr);
+    const TPolygon outline = ToPlan(shell->GetFaces().GetOutline(), nullptr);
     double first[2] = {1e9, 1e9}, last[2] = {-1e9, -1e9};
     for (int side = 0; side < 2; ++side)
     {
@@ -173,6 +189,8 @@ struct TSection
     TWall* Wall;
     std::vector<TPolygon> Loops;
     double MinX = 1e9, MaxX = -1e9, MinY = 1e9, MaxY = -1e9;
+    // the wall, or the reference, whose piece this is
+    const TWallFrame* Frame = nullptr;
 
     bool Contains(TPoint p) const
     {
@@ -182,36 +200,17 @@ struct TSection
     }
 };
 
-// Every piece (or every opening) of a floor cut at one height, found by
-// the cells of a coarse grid.
+// Every piece (or every opening) of a floor cut at one height, its walls'
+// and its references', found by the cells of a coarse grid.
 class TFloorSection
 {
 public:
-    template <class T> static TFloorSection Of(const std::vector<TWallFrame>& frames, double z)
+    template <class T>
+    static TFloorSection Of(std::initializer_list<const std::vector<TWallFrame>*> frameLists, double z)
     {
         TFloorSection s;
-        for (const TWallFrame& f : frames)
-            for (T* solid : RolesOf<T>(*f.Wall))
-            {
-                if (solid->Bottom() > z - 1e-6 || solid->Top() < z + 1e-6)
-                    continue;
-                TSection section{solid, f.Wall, {}};
-                std::unique_ptr<TgeoPolyLoops2D> loops = solid->GetFaces(false).GetPlanSectionAt(z);
-                for (int i = 0; loops && i < loops->GetCount(); ++i)
-                {
-                    TPolygon loop = ToPlan(*loops->GetLoop(i), f.ToPlan.get());
-                    for (const TPoint& p : loop)
-                    {
-                        section.MinX = std::min(section.MinX, p.X),
-                        section.MaxX = std::max(section.MaxX, p.X);
-                        section.MinY = std::min(section.MinY, p.Y),
-                        section.MaxY = std::max(section.MaxY, p.Y);
-                    }
-                    section.Loops.push_back(std::move(loop));
-                }
-                if (!section.Loops.empty())
-                    s.Add(std::move(section));
-            }
+        for (const std::vector<TWallFrame>* frames : frameLists)
+            s.AddFrom<T>(*frames, z);
         return s;
     }
 
@@ -229,6 +228,33 @@ public:
     }
 
 private:
+    template <class T> void AddFrom(const std::vector<TWallFrame>& frames, double z)
+    {
+        for (const TWallFrame& f : frames)
+            for (T* solid : RolesOf<T>(*f.Wall))
+            {
+                if (solid->Bottom() > z - 1e-6 || solid->Top() < z + 1e-6)
+                    continue;
+                TSection section{solid, f.Wall, {}};
+                section.Frame = &f;
+                std::unique_ptr<TgeoPolyLoops2D> loops = solid->GetFaces(false).GetPlanSectionAt(z);
+                for (int i = 0; loops && i < loops->GetCount(); ++i)
+                {
+                    TPolygon loop = ToPlan(*loops->GetLoop(i), f.ToPlan.get());
+                    for (const TPoint& p : loop)
+                    {
+                        section.MinX = std::min(section.MinX, p.X),
+                        section.MaxX = std::max(section.MaxX, p.X);
+                        section.MinY = std::min(section.MinY, p.Y),
+                        section.MaxY = std::max(section.MaxY, p.Y);
+                    }
+                    section.Loops.push_back(std::move(loop));
+                }
+                if (!section.Loops.empty())
+                    Add(std::move(section));
+            }
+    }
+
     static constexpr double kCell = 0.25;
     static long Cell(double v) { return static_cast<long>(std::floor(v / kCell)); }
     static long long Key(long x, long y) { return (static_cast<long long>(x) << 32) ^ (y & 0xffffffff); }
@@ -255,7 +281,8 @@ std::vector<std::pair<double, double>> CoursesOf(TWall& wall)
 }
 
 // A floor cut at the middle of each course its walls have, sections made
-// once per height.
+// once per height. References are walls in plan: their pieces (their
+// wall's, at their place) are cut with the walls'.
 class TFloorCuts
 {
 public:
@@ -263,6 +290,12 @@ public:
     {
         for (TWall* w : ChildrenOf<TWall>(floor))
             Frames.push_back(MakeFrame(*w));
+        for (TrelWallReference* r : ChildrenOf<TrelWallReference>(floor))
+            if (TWall* w = r->GetReferencedWall(); w && r->GetShell())
+            {
+                References.push_back(MakeFrame(*w, r));
+                References.back().Name += " ref " + std::to_string(References.size());
+            }
     }
     const TFloorSection& Pieces(double z) { return Cut<TsgmRigidSolid>(fPieces, z); }
     const TFloorSection& Openings(double z) { return Cut<TsgmOpening>(fOpenings, z); }
@@ -274,6 +307,7 @@ public:
         return nullptr;
     }
     std::vector<TWallFrame> Frames;
+    std::vector<TWallFrame> References;
 
 private:
     template <class T> const TFloorSection& Cut(std::map<long, TFloorSection>& cache, double z)
@@ -281,7 +315,7 @@ private:
         const long key = std::lround(z * 1e5);
         auto it = cache.find(key);
         if (it == cache.end())
-            it = cache.emplace(key, TFloorSection::Of<T>(Frames, z)).first;
+            it = cache.emplace(key, TFloorSection::Of<T>({&Frames, &References}, z)).first;
         return it->second;
     }
     std::map<long, TFloorSection> fPieces, fOpenings;
@@ -345,9 +379,9 @@ private:
     int fTotal = 0;
 };
 
-// The masonry a floor plans: each wall's base area, and the square where
-// two walls that meet cross (their bands extended), with the walls standing
-// there.
+// The masonry a floor plans: each wall's and each reference's base area,
+// and the square where two of them that meet cross (their bands extended),
+// with the walls standing there.
 struct TRegion
 {
     std::string Name;
@@ -356,15 +390,26 @@ struct TRegion
     bool Meeting;
 };
 
+// The walls and the references of a floor.
+std::vector<const TWallFrame*> AllFrames(const TFloorCuts& cuts)
+{
+    std::vector<const TWallFrame*> all;
+    for (const std::vector<TWallFrame>* frames : {&cuts.Frames, &cuts.References})
+        for (const TWallFrame& f : *frames)
+            all.push_back(&f);
+    return all;
+}
+
 std::vector<TRegion> RegionsOf(const TFloorCuts& cuts)
 {
     std::vector<TRegion> regions;
-    for (const TWallFrame& f : cuts.Frames)
-        regions.push_back({f.Wall->Ident(), f.Rect(0, f.Length), {&f}, false});
-    for (size_t i = 0; i < cuts.Frames.size(); ++i)
-        for (size_t j = i + 1; j < cuts.Frames.size(); ++j)
+    const std::vector<const TWallFrame*> all = AllFrames(cuts);
+    for (const TWallFrame* f : all)
+        regions.push_back({f->Name, f->Rect(0, f->Length), {f}, false});
+    for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = i + 1; j < all.size(); ++j)
         {
-            const TWallFrame &a = cuts.Frames[i], &b = cuts.Frames[j];
+            const TWallFrame &a = *all[i], &b = *all[j];
             if (std::abs(a.AlongDir.X * b.AlongDir.Y - a.AlongDir.Y * b.AlongDir.X) < 1e-3)
                 continue; // parallel: they meet end to end, in their base areas
             const TPolygon square = Clip(a.Rect(-1000, a.Length + 1000), b.Rect(-1000, b.Length + 1000));
@@ -374,7 +419,7 @@ std::vector<TRegion> RegionsOf(const TFloorCuts& cuts)
             if (Area(Clip(a.Rect(-reach, a.Length + reach), square)) < 1e-7 ||
                 Area(Clip(b.Rect(-reach, b.Length + reach), square)) < 1e-7)
                 continue;
-            regions.push_back({a.Wall->Ident() + "/" + b.Wall->Ident(), square, {&a, &b}, true});
+            regions.push_back({a.Name + "/" + b.Name, square, {&a, &b}, true});
         }
     return regions;
 }
@@ -395,12 +440,100 @@ template <class F> void ForGridPoints(const TPolygon& area, F visit)
         }
 }
 
+// The least distance between two convex outlines, 0 where they overlap.
+double Distance(const TPolygon& a, const TPolygon& b)
+{
+    if (OverlapArea(a, b) > 1e-9)
+        return 0;
+    auto toEdge = [](TPoint p, TPoint u, TPoint v)
+    {
+        const double dx = v.X - u.X, dy = v.Y - u.Y, len = dx * dx + dy * dy;
+        const double t = len > 0 ? std::clamp(((p.X - u.X) * dx + (p.Y - u.Y) * dy) / len, 0.0, 1.0) : 0.0;
+        return std::hypot(p.X - u.X - t * dx, p.Y - u.Y - t * dy);
+    };
+    double d = 1e9;
+    for (const auto& [from, to] : {std::pair{&a, &b}, std::pair{&b, &a}})
+        for (const TPoint& p : *from)
+            for (size_t k = 0, l = to->size() - 1; k < to->size(); l = k++)
+                d = std::min(d, toEdge(p, (*to)[l], (*to)[k]));
+    return d;
+}
+
+// Whether the floor holds a joint between the two, one of them a reference:
+// a reference joint with the wall or a connector with the other reference.
+bool Joined(TFloor& floor, const TWallFrame& a, const TWallFrame& b)
+{
+    auto object = [](const TWallFrame& f) -> TwObject*
+    { return f.Reference ? static_cast<TwObject*>(f.Reference) : f.Wall; };
+    auto ties = [&](TrelRule& rule)
+    {
+        bool first = false, second = false;
+        for (int i = 0; i < rule.Count(); ++i)
+        {
+            first = first || rule.AdjacentObject(i) == object(a);
+            second = second || rule.AdjacentObject(i) == object(b);
+        }
+        return first && second;
+    };
+    for (TrelWallRefJoint* joint : ChildrenOf<TrelWallRefJoint>(floor))
+        if (ties(*joint))
+            return true;
+    for (TrelRefConnector* connector : ChildrenOf<TrelRefConnector>(floor))
+        if (ties(*connector))
+            return true;
+    return false;
+}
+
+// Two walls (a reference is one) either meet, in a joint, or stand clear:
+// a gap narrower than a mason needs to lay and point the faces on either
+// side (taken as 0,4 m) is neither. A reference that meets another wall is
+// joined to it by the floor, so that the floor plan shows the joint and the
+// wall knows where the reference butts.
+void ClearanceFaults(TFloor& floor, const TFloorCuts& cuts, TFindings& findings)
+{
+    constexpr double kJoint = 0.01, kClear = 0.4;
+    const std::vector<const TWallFrame*> all = AllFrames(cuts);
+    for (size_t i = 0; i < all.size(); ++i)
+        for (size_t j = i + 1; j < all.size(); ++j)
+        {
+            const TWallFrame &a = *all[i], &b = *all[j];
+            const double d = Distance(a.Rect(0, a.Length), b.Rect(0, b.Length));
+            const std::string heading = floor.Ident() + " " + a.Name + "/" + b.Name;
+            if (d >= kJoint && d < kClear - 1e-6)
+                findings.Add(heading + " neither joined nor clear", MmText(d) + " mm apart");
+            else if (d < kJoint && (a.Reference || b.Reference) && !Joined(floor, a, b))
+                findings.Add(heading + " meet without a joint", MmText(d) + " mm apart");
+        }
+}
+
+// Whether the point of a reference's base area is its wall's masonry: at
+// the wall's own place, held by one of the wall's pieces or openings. The
+// rest of the base area (the teeth of a wall the wall meets there) is not
+// shown by the reference.
+bool ShownByReference(const TWallFrame& shown, const TFloorCuts& cuts, const TFloorSection& pieces,
+                      const TFloorSection& openings, TPoint p)
+{
+    const TWallFrame* original = cuts.FrameOf(shown.Wall);
+    if (!original)
+        return false;
+    const TPoint local = shown.Local(p);
+    const TPoint there = original->Plan(local.X, local.Y);
+    auto own = [&](const TFloorSection& section)
+    {
+        const std::vector<const TSection*> held = section.At(there);
+        return std::any_of(held.begin(), held.end(), [&](const TSection* s) { return s->Frame == original; });
+    };
+    return own(pieces) || own(openings);
+}
+
 // In every course, each sample point of the planned masonry is held by
 // exactly one piece or lies in an opening; where two walls meet, in no
-// opening. Answers the points looked at.
+// opening. A reference's masonry is its wall's pieces at its place; walls
+// that do not meet stand clear. Answers the points looked at.
 long FillFaults(TFloor& floor, TFloorCuts& cuts, TFindings& findings)
 {
     long looked = 0;
+    ClearanceFaults(floor, cuts, findings);
     for (const TRegion& region : RegionsOf(cuts))
     {
         const std::vector<std::pair<double, double>> courses = CoursesOf(*region.Walls[0]->Wall);
@@ -418,6 +551,9 @@ long FillFaults(TFloor& floor, TFloorCuts& cuts, TFindings& findings)
                     for (const TWallFrame* w : region.Walls)
                         if (!w->StandsAt(w->Local(p).X, z))
                             return;
+                    if (!region.Meeting && region.Walls[0]->Reference &&
+                        !ShownByReference(*region.Walls[0], cuts, pieces, openings, p))
+                        return;
                     ++looked;
                     const std::vector<const TSection*> held = pieces.At(p);
                     if (held.size() == 1)
@@ -444,15 +580,23 @@ long FillFaults(TFloor& floor, TFloorCuts& cuts, TFindings& findings)
 // The head joints of a wall's course along its centre line: the ends of its
 // pieces where masonry (its own or a crossing wall's) goes on beyond, each
 // marked where the wall's course ends there (a joint with the wall it
-// meets). The edge of a piece higher than the course (a precast part, a
-// bricked area) is no joint of the bond.
+// meets). The edge of a part standing in the wall (a precast part, a
+// bricked area) is a joint of the bricks beside it, which the course over
+// or under the part laps.
 struct THeadJoint
 {
     double X;
     bool End;
     // the width of another wall's piece beside the joint (a tooth), or 0
     double Tooth = 0;
+    // the edge of a part higher than the course
+    bool Part = false;
 };
+
+bool IsPart(const TsgmSolid* solid)
+{
+    return dynamic_cast<const TsgmPrefabPart*>(solid) != nullptr;
+}
 
 std::vector<THeadJoint> HeadJoints(const TWallFrame& f, TFloorCuts& cuts, std::pair<double, double> course)
 {
@@ -491,9 +635,11 @@ std::vector<THeadJoint> HeadJoints(const TWallFrame& f, TFloorCuts& cuts, std::p
     {
         const std::vector<const TSection*> held = pieces.At(p);
         return !held.empty() && std::all_of(held.begin(), held.end(),
-                                            [&](const TSection* s) {
-                                                return s->Solid->Bottom() > course.first - 1e-4 &&
-                                                       s->Solid->Top() < course.second + 1e-4;
+                                            [&](const TSection* s)
+                                            {
+                                                return IsPart(s->Solid) ||
+                                                       (s->Solid->Bottom() > course.first - 1e-4 &&
+                                                        s->Solid->Top() < course.second + 1e-4);
                                             });
     };
     std::vector<THeadJoint> joints;
@@ -507,7 +653,18 @@ std::vector<THeadJoint> HeadJoints(const TWallFrame& f, TFloorCuts& cuts, std::p
             std::any_of(spans.begin(), spans.end(), [&](auto s) { return s.first < x - beside; });
         const bool after =
             std::any_of(spans.begin(), spans.end(), [&](auto s) { return s.second > x + beside; });
-        joints.push_back({x, !before || !after});
+        auto partAt = [&](TPoint p)
+        {
+            const std::vector<const TSection*> held = pieces.At(p);
+            return std::any_of(held.begin(), held.end(),
+                               [&](const TSection* s)
+                               {
+                                   return IsPart(s->Solid) && (s->Solid->Bottom() < course.first - 1e-4 ||
+                                                               s->Solid->Top() > course.second + 1e-4);
+                               });
+        };
+        joints.push_back(
+            {x, !before || !after, 0, partAt(f.Plan(x - beside, yc)) || partAt(f.Plan(x + beside, yc))});
     }
     // a stretch between two joints held by another wall's piece is its tooth
     for (size_t k = 0; k + 1 < joints.size(); ++k)
@@ -576,10 +733,15 @@ int BondFaults(TFloor& floor, TFloorCuts& cuts, TFindings& findings)
             // on either side, in a straight joint by its kind
             auto crossedThrough = [](const THeadJoint& a, const THeadJoint& b)
             { return a.Tooth > 0 && b.Tooth > 0 && std::abs(a.X - b.X) < 1e-3; };
+            // a part standing beside both courses is their joint straight
+            // through
+            auto besidePart = [](const THeadJoint& a, const THeadJoint& b)
+            { return a.Part && b.Part && std::abs(a.X - b.X) < 1e-3; };
             for (const THeadJoint& a : below)
                 for (const THeadJoint& b : above)
-                    if (std::abs(a.X - b.X) < std::min(required(a), required(b)) - 1e-3 && !(a.End && b.End) &&
-                        !slanted(a) && !slanted(b) && !crossedThrough(a, b))
+                    if (std::abs(a.X - b.X) < std::min(required(a), required(b)) - 1e-3 &&
+                        !(a.End && b.End) && !slanted(a) && !slanted(b) && !crossedThrough(a, b) &&
+                        !besidePart(a, b))
                         findings.Add(floor.Ident() + " " + f.Wall->Ident() + " (lap " + MmText(lap) + " mm)",
                                      "course " + std::to_string(c) + " at " + MmText(a.X) + "/" +
                                          MmText(b.X));
@@ -795,22 +957,21 @@ TEST(SampleMasonry, BuiltSamplesAreMasonryAMasonCanBuild)
 // their cuts apart without the viewer's data.
 TEST(SampleMasonry, OpenedSampleFilesAreMasonryAMasonCanBuild)
 {
-    const std::string dir = "/tmp/sy-masonry-" + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
     struct TFileCase
     {
         const char* Name;
-        std::string Arguments;
+        std::string Arguments, Extension;
     };
     std::vector<TFileCase> files;
     for (const TMasonryCase& c : kMasonryCases)
-        files.push_back({c.Name, std::string(c.Arguments) + " " + dir + "/" + c.Name + ".SYM"});
-    files.push_back({"house viewer", "house --viewer " + dir + "/house.SYV"});
+        files.push_back({c.Name, c.Arguments, ".SYM"});
+    files.push_back({"house viewer", "house --viewer", ".SYV"});
     for (const TFileCase& c : files)
     {
         SCOPED_TRACE(c.Name);
-        const std::string file = c.Arguments.substr(c.Arguments.rfind(' ') + 1);
-        ASSERT_EQ(std::system((SyBinDir() + "/sy-makesample " + c.Arguments).c_str()), 0);
+        const TMadeSample& made = MadeSample(c.Arguments, c.Extension);
+        ASSERT_EQ(made.Code, 0) << made.Output;
+        const std::string& file = made.File;
         TModel* model = nullptr;
         TDocument* document = TSYApp::Instance().OpenFile(file, model);
         ASSERT_NE(document, nullptr);
@@ -818,7 +979,6 @@ TEST(SampleMasonry, OpenedSampleFilesAreMasonryAMasonCanBuild)
         ExpectMasonry(*model, c.Name);
         TSYApp::Instance().RemoveDocument(document);
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -84,6 +84,7 @@
 
 #include <gtest/gtest.h>
 
+#include "syMadeSamples.h"
 #include "syTestPaths.h"
 #include <algorithm>
 #include <cmath>
@@ -93,6 +94,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -203,10 +205,9 @@ const TProgramRun& ProgramHouse(bool viewer)
     if (!run)
     {
         run.emplace();
-        run->Path = SharedHouseFolder() + (viewer ? "/made.SYV" : "/made.SYM");
-        const std::string cmd =
-            SyBinDir() + "/sy-makesample house " + (viewer ? "--viewer " : "") + run->Path;
-        run->Code = std::system(cmd.c_str());
+        const TMadeSample& made = MadeSample(viewer ? "house --viewer" : "house", viewer ? ".SYV" : ".SYM");
+        run->Path = made.File;
+        run->Code = made.Code;
     }
     return *run;
 }
@@ -1515,6 +1516,56 @@ TEST_F(SamplesTest, ScaledSampleHoldsTheAskedWallsAndBricks)
         {
             EXPECT_EQ(read.back()->Ident(), "W" + std::to_string(walls));
         }
+    }
+}
+
+// The scaled sample laid its corners in rows of five, so that a large floor
+// was a strip a few metres wide and more than a kilometre long: at the
+// opening zoom every wall was a fraction of a pixel.
+TEST_F(SamplesTest, ScaledFloorIsAboutAsWideAsDeepAndItsWallsStandApart)
+{
+    struct Case
+    {
+        int Walls, Bricks;
+    };
+    for (Case c : {Case{60, 20}, Case{401, 2}, Case{2000, 0}})
+    {
+        SCOPED_TRACE(std::to_string(c.Walls) + " x " + std::to_string(c.Bricks));
+        TSampleOptions options;
+        options.Kind = TSampleKind::Scaled;
+        options.Walls = c.Walls;
+        options.BricksPerWall = c.Bricks;
+        std::unique_ptr<TModel> model = BuildSampleModel(options);
+        const std::vector<TWall*> walls = Children<TWall>(*Children<TFloor>(*Children<TSite>(*model)[0])[0]);
+        ASSERT_EQ(static_cast<int>(walls.size()), c.Walls);
+        TgeoBoundingBox2D floor;
+        std::vector<TgeoBoundingBox2D> boxes(walls.size());
+        for (size_t i = 0; i < walls.size(); ++i)
+        {
+            boxes[i].IncludePolygon(walls[i]->GetShell()->GetFaces().GetOutline());
+            floor.IncludePolygon(walls[i]->GetShell()->GetFaces().GetOutline());
+        }
+        const double aspect = floor.GetWidth() / floor.GetHeight();
+        EXPECT_GT(aspect, 1 / 1.5) << floor.GetWidth() << " m wide, " << floor.GetHeight() << " m deep";
+        EXPECT_LT(aspect, 1.5) << floor.GetWidth() << " m wide, " << floor.GetHeight() << " m deep";
+        // the two walls of a corner meet; the corners keep a metre apart
+        // (at least half of it is looked for), pairs found along x
+        std::vector<size_t> order(walls.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::sort(order.begin(), order.end(),
+                  [&](size_t a, size_t b) { return boxes[a].MinX < boxes[b].MinX; });
+        int corners = 0;
+        for (size_t i = 0; i < order.size(); ++i)
+            for (size_t j = i + 1; j < order.size() && boxes[order[j]].MinX < boxes[order[i]].MaxX + 0.5; ++j)
+            {
+                const TgeoBoundingBox2D &a = boxes[order[i]], &b = boxes[order[j]];
+                if (order[i] / 2 == order[j] / 2)
+                    ++corners;
+                else
+                    EXPECT_TRUE(a.MaxY + 0.5 <= b.MinY || b.MaxY + 0.5 <= a.MinY)
+                        << walls[order[i]]->Ident() << " and " << walls[order[j]]->Ident();
+            }
+        EXPECT_EQ(corners, c.Walls / 2);
     }
 }
 

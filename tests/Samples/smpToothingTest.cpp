@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include "syMadeSamples.h"
 #include "syTestPaths.h"
 #include <cstdlib>
 
@@ -309,74 +310,44 @@ TEST(SampleCourses, WallsAreLaidCourseByCourseAndNoTwoPiecesShareAPlace)
     }
 }
 
-// The levelling joint of a wall as the rule for the quantity overview
-// measures it, from the wall's pieces: the joint runs under the levelling
-// course from its first piece to its last; where the course leaves a
-// crossing to a wall toothed into it, there is no course over the joint,
-// and the rule takes the crossing's whole height below the wall's own
-// pieces, each free stretch of it above the joint counting the crossing's
-// width once more. Answers the length, the joint's own part of it in
-// levelling, the crossings in gaps.
+// The levelling course a wall lays, from the wall's pieces: the length of
+// its levelling pieces, and the crossings it leaves to a wall toothed into
+// it (gaps between its levelling pieces), which that wall's course fills.
 struct TJoint
 {
-    double Length = 0, Levelling = 0;
+    double Levelling = 0;
     int Gaps = 0;
 };
 TJoint LevellingJointOf(TWall& wall)
 {
     constexpr double eps = 1e-6;
     std::vector<std::pair<double, double>> courses;
-    std::vector<const TsgmRigidSolid*> solids;
     for (int i = 0; i < wall.GetChildCount(); ++i)
     {
         auto* segment = dynamic_cast<TsgmSegment*>(wall.GetChildren().GetItem(i));
-        auto* solid = segment ? dynamic_cast<TsgmRigidSolid*>(segment->GetRole()) : nullptr;
-        if (!solid)
-            continue;
-        solids.push_back(solid);
-        if (dynamic_cast<TsgmBrickedLayer*>(solid))
-            courses.emplace_back(solid->Left(), solid->Right());
-    }
-    TJoint joint;
-    if (courses.empty())
-        return joint;
-    std::sort(courses.begin(), courses.end());
-    joint.Length = courses.back().second - courses.front().first;
-    for (auto [x0, x1] : courses)
-        joint.Levelling += x1 - x0;
-    for (size_t i = 0; i + 1 < courses.size(); ++i)
-    {
-        const double g0 = courses[i].second, g1 = courses[i + 1].first;
-        if (g1 - g0 < eps)
-            continue;
-        ++joint.Gaps;
-        // the heights the wall's own pieces take over the crossing
-        std::vector<std::pair<double, double>> taken;
-        for (const TsgmRigidSolid* s : solids)
-            if (s->Left() < g1 - eps && s->Right() > g0 + eps)
-                taken.emplace_back(s->Bottom(), s->Top());
-        std::sort(taken.begin(), taken.end());
-        double y = 0;
-        int regions = 0;
-        for (auto [y0, y1] : taken)
+        if (segment && dynamic_cast<TsgmBrickedLayer*>(segment->GetRole()))
         {
-            if (y0 > y + eps && y > eps)
-                ++regions;
-            y = std::max(y, y1);
+            auto* solid = static_cast<TsgmRigidSolid*>(segment->GetRole());
+            courses.emplace_back(solid->Left(), solid->Right());
         }
-        // a crossing the wall leaves wholly to the other is one with the joint
-        if (y > eps && y < wall.GetShell()->GetHeight() - eps)
-            ++regions;
-        joint.Length += regions * (g1 - g0);
+    }
+    std::sort(courses.begin(), courses.end());
+    TJoint joint;
+    for (size_t i = 0; i < courses.size(); ++i)
+    {
+        joint.Levelling += courses[i].second - courses[i].first;
+        if (i + 1 < courses.size() && courses[i + 1].first - courses[i].second > eps)
+            ++joint.Gaps;
     }
     return joint;
 }
 
 // The levelling joint under each wall's levelling course, as the quantity
-// overview reads it: measured under the course from its first piece to
-// its last, and where the course lies unbroken, the joint's volume is its
-// height over that length and the wall's thickness. The samples' levelling
-// courses sat directly on the wall's foot, so every wall measured none.
+// overview reads it: its length and volume are those of the course the wall
+// lays. The samples' levelling courses once sat directly on the wall's foot,
+// so every wall measured none; and a wall that gives a crossing up in some
+// courses counted the crossing once for every such course, though the other
+// wall's levelling course fills it.
 TEST(SampleCourses, EveryLevellingCourseLiesOnAMeasuredJoint)
 {
     for (const TSampleCase& c : kCases)
@@ -384,7 +355,7 @@ TEST(SampleCourses, EveryLevellingCourseLiesOnAMeasuredJoint)
         SCOPED_TRACE(c.Name);
         std::unique_ptr<TModel> model = BuildSampleModel(c.Options);
         ASSERT_TRUE(model);
-        int unbroken = 0, broken = 0;
+        int walls = 0, broken = 0;
         for (TFloor* floor : FloorsOf(*model))
             for (TWall* w : WallsOf(*floor))
             {
@@ -393,21 +364,19 @@ TEST(SampleCourses, EveryLevellingCourseLiesOnAMeasuredJoint)
                 double length = -1;
                 const double volume = TWallGeometry::GetLowerLevelGap(w, length);
                 EXPECT_GT(expected.Levelling, 1.0) << "every wall has a levelling course";
-                EXPECT_NEAR(length, expected.Length, 1e-6);
-                if (expected.Gaps == 0)
-                {
-                    EXPECT_NEAR(volume, length * TSampleFacts::LevellingJoint * w->GetShell()->GetThickness(),
-                                1e-9);
-                    ++unbroken;
-                }
-                else
-                {
-                    EXPECT_GT(volume, expected.Levelling * TSampleFacts::LevellingJoint *
-                                          w->GetShell()->GetThickness());
+                EXPECT_NEAR(length, expected.Levelling, 1e-6);
+                EXPECT_NEAR(volume,
+                            expected.Levelling * TSampleFacts::LevellingJoint * w->GetShell()->GetThickness(),
+                            1e-9);
+                ++walls;
+                if (expected.Gaps > 0)
                     ++broken;
-                }
             }
-        EXPECT_GT(unbroken, 0);
+        EXPECT_GT(walls, 0);
+        if (c.Name == std::string("toothed"))
+        {
+            EXPECT_GT(broken, 0) << "the toothed floor's walls leave crossings to each other";
+        }
     }
 }
 
@@ -417,13 +386,12 @@ TEST(SampleCourses, EveryLevellingCourseLiesOnAMeasuredJoint)
 // bricks the file lays there.
 TEST(SampleCourses, OpenedFilesKeepTheirToothing)
 {
-    const std::string dir = "/tmp/sy-toothing-" + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
     for (const TSampleCase& c : kCases)
     {
         SCOPED_TRACE(c.Name);
-        const std::string file = dir + "/" + c.Name + ".SYM";
-        ASSERT_EQ(std::system((SyBinDir() + "/sy-makesample " + c.Arguments + " " + file).c_str()), 0);
+        const TMadeSample& made = MadeSample(c.Arguments, ".SYM");
+        ASSERT_EQ(made.Code, 0) << made.Output;
+        const std::string& file = made.File;
         TModel* model = nullptr;
         TDocument* document = TSYApp::Instance().OpenFile(file, model);
         ASSERT_NE(document, nullptr);
@@ -440,7 +408,6 @@ TEST(SampleCourses, OpenedFilesKeepTheirToothing)
         }
         TSYApp::Instance().RemoveDocument(document);
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

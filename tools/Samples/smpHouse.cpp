@@ -102,32 +102,56 @@ void MovePointTo(TrelWallReference& reference, int point, double x, double y)
         reference.TranslateBy(x - at->X, y - at->Y);
 }
 
-// In the open north-east corner of the plan, inside the house's extent: the
-// inner wall of the west rooms shown again three times, once starting on
-// the outer face of the wall that closes the corner, twice as an L corner.
-// Placed on the walls as they are joined.
+// A reference of the wall whose base line starts at the point and runs along
+// the direction (the wall's thickness to its right).
+TrelWallReference* PlaceReference(TFloor& floor, TWall& wall, double x, double y, double dx, double dy)
+{
+    TrelWallReference* reference = AddReference(floor, wall, x, y, x + dx, y + dy);
+    if (reference)
+        MovePointTo(*reference, 0, x, y);
+    return reference;
+}
+
+// The largest coordinate of the wall's faces: x (or y) of its outer face.
+double OuterFace(TWall& wall, bool y)
+{
+    auto left = wall.GetShell()->GetLeftFaceLine(false);
+    auto right = wall.GetShell()->GetRightFaceLine(false);
+    auto at = [y](const TgeoPoint2D& p) { return y ? p.Y : p.X; };
+    return std::max({at(left->P1), at(left->P2), at(right->P1), at(right->P2)});
+}
+
+// In the yard of the L, inside the house's extent and north of the drawing
+// figures there (which end on the line at y 11), the inner wall of the west
+// rooms shown again three times, placed as a planner places walls. The wall
+// starts straight (butted on the outer wall) and ends toothed into the wall
+// it meets: a copy meets masonry with its start and leaves its teeth free.
+// The first copy starts on the outer face of the wall that closes the yard,
+// north of that wall's window and its lintel, so that its butt joint meets
+// masonry in every course. The other two stand free as an L in the yard's
+// north-east corner: the first runs south from the corner, the second butts
+// on its face and runs west, towards the closing wall. Every free end and
+// every face keeps at least half a metre from the house and from the other
+// copies, a gap a mason works in.
 void AddReferences(TFloor& floor, const std::vector<TWall*>& walls)
 {
+    constexpr double kClear = 0.5;
+    // the first copy's north face, 1,7 m north of the window's lintel and
+    // 0,3 m north of the figures; the L's north face, 0,5 m north of the
+    // first copy's
+    constexpr double kFirstY = 11.5, kCornerY = 12.2;
     TWall& inner = *walls[10];
-    TWall& closing = *walls[3];
-    auto left = closing.GetShell()->GetLeftFaceLine(false);
-    auto right = closing.GetShell()->GetRightFaceLine(false);
-    const double outerX = std::max({left->P1.X, left->P2.X, right->P1.X, right->P2.X});
-    if (TrelWallReference* r = AddReference(floor, inner, 9, 9.5, 10, 9.5))
-        if (TgeoShell2D* shell = r->GetShell())
-        {
-            // its start corners on the face, the start square to it
-            const double startX = std::min(shell->GetTrapezoidPoint(0)->X, shell->GetTrapezoidPoint(3)->X);
-            r->TranslateBy(outerX - startX, 0);
-        }
-    TrelWallReference* first = AddReference(floor, inner, 8.4, 6.6, 9.4, 6.6);
-    TrelWallReference* second = AddReference(floor, inner, 30, 0, 30, 1);
-    if (first && second && first->GetShell())
-    {
-        // the second's start axis point on the first's end axis point
-        std::unique_ptr<TgeoPoint2D> end = first->GetShell()->GetTrapezoidPoint(5);
-        MovePointTo(*second, 4, end->X, end->Y);
-    }
+    const double outerX = OuterFace(*walls[3], false);
+    const double length = inner.GetShell()->GetLength(), thickness = inner.GetShell()->GetThickness();
+    PlaceReference(floor, inner, outerX, kFirstY, 1, 0);
+    // the L's inner corner: the first copy's teeth and the second's stand
+    // as far from it as from the closing wall
+    const double cornerX = outerX + kClear + length;
+    // its wall number a quarter along it, from the corner: at the middle it
+    // would stand on the first copy's, across the gap between them
+    if (TrelWallReference* second = PlaceReference(floor, inner, cornerX, kCornerY - thickness, -1, 0))
+        second->NumberPosition = 0.25;
+    PlaceReference(floor, inner, cornerX + thickness, kCornerY, 0, -1);
 }
 
 // A floor's outer walls' block: a band half a metre either side of their

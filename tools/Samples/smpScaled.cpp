@@ -167,22 +167,49 @@ TScaledWall ScaledWall(const TScaledProbe& probe, int bricks)
     return wall;
 }
 
-// Blocks over the rows of the scaled sample, its corners that far apart
-// along and across the rows: one over every row, and every fifth one with a
-// block nested over the row's walls along it.
-void AddScaledBlocks(TgrpGroupTable& table, TFloor& floor, int count, double pitchX, double pitchY)
+// The corners of the scaled sample in rows, a metre apart either way, as
+// many to a row as make the floor about as wide as it is deep: rows and
+// columns grow with the square root of the corners, so that a large floor
+// fills the view it opens in instead of running off as a strip.
+struct TScaledGrid
 {
+    int Columns = 1;
+    double PitchX = 0, PitchY = 0;
+    double X(int corner) const { return (corner % Columns) * PitchX; }
+    double Y(int corner) const { return (corner / Columns) * PitchY; }
+};
+
+TScaledGrid ScaledGrid(int corners, double pitchX, double pitchY)
+{
+    TScaledGrid grid{1, pitchX, pitchY};
+    if (corners > 1)
+        grid.Columns =
+            std::clamp(static_cast<int>(std::lround(std::sqrt(corners * pitchY / pitchX))), 1, corners);
+    return grid;
+}
+
+// Blocks over the scaled sample's rows, each over a stretch of five corners
+// of a row (what is left of the row at its end), stretch by stretch and row
+// by row, and every fourth with a block nested over the stretch's walls
+// along the row.
+void AddScaledBlocks(TgrpGroupTable& table, TFloor& floor, int count, const TScaledGrid& grid)
+{
+    constexpr int kStretch = 5;
+    const int stretches = (grid.Columns + kStretch - 1) / kStretch;
     int made = 0;
-    const double width = 5 * pitchX;
     std::vector<std::pair<TblockPolygon*, TblockPolygon*>> pairs;
     for (int i = 0; made < count; ++i)
     {
-        const double y0 = i * pitchY - 1.0;
-        TblockPolygon* outer = AddBlock(floor, -1, y0, width + 1, y0 + pitchY,
+        const int first = (i % stretches) * kStretch, last = std::min(first + kStretch, grid.Columns);
+        // half a metre before the stretch's first corner, up to half a
+        // metre before the next stretch's: the blocks of a row touch
+        const double x0 = first * grid.PitchX - 0.5, x1 = last * grid.PitchX - 0.5;
+        const double y0 = (i / stretches) * grid.PitchY - 1.0;
+        TblockPolygon* outer = AddBlock(floor, x0, y0, x1, y0 + grid.PitchY,
                                         BlockGroup(table, "Block " + std::to_string(++made)), bgAutomatic);
         TblockPolygon* inner = nullptr;
         if (made < count && i % 4 == 0)
-            inner = AddBlock(floor, -0.5, y0 + 0.5, width + 0.5, y0 + 2.5,
+            inner = AddBlock(floor, x0 + 0.25, y0 + 0.5, x1 - 0.25, y0 + 2.5,
                              BlockGroup(table, "Block " + std::to_string(++made)), bgAutomatic);
         pairs.emplace_back(outer, inner);
     }
@@ -200,10 +227,10 @@ void AddScaledBlocks(TgrpGroupTable& table, TFloor& floor, int count, double pit
 void AddScaledFloor(TModel& model, TSite& site, const TSampleOptions& options)
 {
     TFloor* floor = AddFloor(site, "EG");
-    // rows of five corners, a metre apart either way: a wall along the
-    // row and one turned up from its end, each as long as its bricks
-    // need; all walls first, so that the floor joins each corner before
-    // the courses are laid on the joined walls
+    // corners of a wall along the row and one turned up from its end, each
+    // as long as its bricks need, in rows about as long as the floor is
+    // deep; all walls first, so that the floor joins each corner before the
+    // courses are laid on the joined walls
     TScaledWall scaled[3];
     if (options.Walls > 0)
     {
@@ -211,14 +238,15 @@ void AddScaledFloor(TModel& model, TSite& site, const TSampleOptions& options)
         for (int r : {srAlong, srUp, srAlone})
             scaled[r] = ScaledWall(probes[static_cast<size_t>(r)], options.BricksPerWall);
     }
-    const double pitchX = std::max(scaled[srAlong].Length, scaled[srAlone].Length) + 1.0;
-    const double pitchY = scaled[srUp].Length + 1.0;
+    const TScaledGrid grid =
+        ScaledGrid((options.Walls + 1) / 2, std::max(scaled[srAlong].Length, scaled[srAlone].Length) + 1.0,
+                   scaled[srUp].Length + 1.0);
     std::vector<TWall*> walls;
     std::vector<const TScaledWall*> roles;
     for (int i = 0; i < options.Walls; ++i)
     {
         const std::string ident = std::string("W").append(std::to_string(i + 1));
-        const double x = ((i % 10) / 2) * pitchX, y = (i / 10) * pitchY;
+        const double x = grid.X(i / 2), y = grid.Y(i / 2);
         const TScaledWall& wall = scaled[i % 2 ? srUp : i + 1 < options.Walls ? srAlong : srAlone];
         const double along = i % 2 ? scaled[srAlong].Length : wall.Length;
         const TWallPlan plan =
@@ -239,7 +267,7 @@ void AddScaledFloor(TModel& model, TSite& site, const TSampleOptions& options)
                  TSampleFacts::ScaledWallHeight);
     }
     if (auto* groups = dynamic_cast<TgrpGroupTable*>(model.GetGroupTable()); groups && options.Blocks > 0)
-        AddScaledBlocks(*groups, *floor, options.Blocks, pitchX, pitchY);
+        AddScaledBlocks(*groups, *floor, options.Blocks, grid);
 }
 
 } // namespace sy::smp
