@@ -1,4 +1,4 @@
-// Guards against open corners, walls meeting air, stacked joints, broken levelling, mixed labels.
+// Guards against open corners, walls meeting air, stacked joints (over parts too), broken levelling, labels.
 //
 // Every sample read as a mason reads a plan: course by course, the masonry
 // the walls plan (each wall's base area and the square where two walls
@@ -24,6 +24,7 @@
 #include "Material/matMaterials.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmOpenings.h"
+#include "Model/Segments/sgmPrefabParts.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/Segments/sgmSolids.h"
 #include "Model/modFloor.h"
@@ -37,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include "syMadeSamples.h"
 #include "syTestPaths.h"
 #include <cstdlib>
 
@@ -578,15 +580,23 @@ long FillFaults(TFloor& floor, TFloorCuts& cuts, TFindings& findings)
 // The head joints of a wall's course along its centre line: the ends of its
 // pieces where masonry (its own or a crossing wall's) goes on beyond, each
 // marked where the wall's course ends there (a joint with the wall it
-// meets). The edge of a piece higher than the course (a precast part, a
-// bricked area) is no joint of the bond.
+// meets). The edge of a part standing in the wall (a precast part, a
+// bricked area) is a joint of the bricks beside it, which the course over
+// or under the part laps.
 struct THeadJoint
 {
     double X;
     bool End;
     // the width of another wall's piece beside the joint (a tooth), or 0
     double Tooth = 0;
+    // the edge of a part higher than the course
+    bool Part = false;
 };
+
+bool IsPart(const TsgmSolid* solid)
+{
+    return dynamic_cast<const TsgmPrefabPart*>(solid) != nullptr;
+}
 
 std::vector<THeadJoint> HeadJoints(const TWallFrame& f, TFloorCuts& cuts, std::pair<double, double> course)
 {
@@ -625,9 +635,11 @@ std::vector<THeadJoint> HeadJoints(const TWallFrame& f, TFloorCuts& cuts, std::p
     {
         const std::vector<const TSection*> held = pieces.At(p);
         return !held.empty() && std::all_of(held.begin(), held.end(),
-                                            [&](const TSection* s) {
-                                                return s->Solid->Bottom() > course.first - 1e-4 &&
-                                                       s->Solid->Top() < course.second + 1e-4;
+                                            [&](const TSection* s)
+                                            {
+                                                return IsPart(s->Solid) ||
+                                                       (s->Solid->Bottom() > course.first - 1e-4 &&
+                                                        s->Solid->Top() < course.second + 1e-4);
                                             });
     };
     std::vector<THeadJoint> joints;
@@ -641,7 +653,18 @@ std::vector<THeadJoint> HeadJoints(const TWallFrame& f, TFloorCuts& cuts, std::p
             std::any_of(spans.begin(), spans.end(), [&](auto s) { return s.first < x - beside; });
         const bool after =
             std::any_of(spans.begin(), spans.end(), [&](auto s) { return s.second > x + beside; });
-        joints.push_back({x, !before || !after});
+        auto partAt = [&](TPoint p)
+        {
+            const std::vector<const TSection*> held = pieces.At(p);
+            return std::any_of(held.begin(), held.end(),
+                               [&](const TSection* s)
+                               {
+                                   return IsPart(s->Solid) && (s->Solid->Bottom() < course.first - 1e-4 ||
+                                                               s->Solid->Top() > course.second + 1e-4);
+                               });
+        };
+        joints.push_back(
+            {x, !before || !after, 0, partAt(f.Plan(x - beside, yc)) || partAt(f.Plan(x + beside, yc))});
     }
     // a stretch between two joints held by another wall's piece is its tooth
     for (size_t k = 0; k + 1 < joints.size(); ++k)
@@ -710,10 +733,15 @@ int BondFaults(TFloor& floor, TFloorCuts& cuts, TFindings& findings)
             // on either side, in a straight joint by its kind
             auto crossedThrough = [](const THeadJoint& a, const THeadJoint& b)
             { return a.Tooth > 0 && b.Tooth > 0 && std::abs(a.X - b.X) < 1e-3; };
+            // a part standing beside both courses is their joint straight
+            // through
+            auto besidePart = [](const THeadJoint& a, const THeadJoint& b)
+            { return a.Part && b.Part && std::abs(a.X - b.X) < 1e-3; };
             for (const THeadJoint& a : below)
                 for (const THeadJoint& b : above)
-                    if (std::abs(a.X - b.X) < std::min(required(a), required(b)) - 1e-3 && !(a.End && b.End) &&
-                        !slanted(a) && !slanted(b) && !crossedThrough(a, b))
+                    if (std::abs(a.X - b.X) < std::min(required(a), required(b)) - 1e-3 &&
+                        !(a.End && b.End) && !slanted(a) && !slanted(b) && !crossedThrough(a, b) &&
+                        !besidePart(a, b))
                         findings.Add(floor.Ident() + " " + f.Wall->Ident() + " (lap " + MmText(lap) + " mm)",
                                      "course " + std::to_string(c) + " at " + MmText(a.X) + "/" +
                                          MmText(b.X));
@@ -929,22 +957,21 @@ TEST(SampleMasonry, BuiltSamplesAreMasonryAMasonCanBuild)
 // their cuts apart without the viewer's data.
 TEST(SampleMasonry, OpenedSampleFilesAreMasonryAMasonCanBuild)
 {
-    const std::string dir = "/tmp/sy-masonry-" + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
     struct TFileCase
     {
         const char* Name;
-        std::string Arguments;
+        std::string Arguments, Extension;
     };
     std::vector<TFileCase> files;
     for (const TMasonryCase& c : kMasonryCases)
-        files.push_back({c.Name, std::string(c.Arguments) + " " + dir + "/" + c.Name + ".SYM"});
-    files.push_back({"house viewer", "house --viewer " + dir + "/house.SYV"});
+        files.push_back({c.Name, c.Arguments, ".SYM"});
+    files.push_back({"house viewer", "house --viewer", ".SYV"});
     for (const TFileCase& c : files)
     {
         SCOPED_TRACE(c.Name);
-        const std::string file = c.Arguments.substr(c.Arguments.rfind(' ') + 1);
-        ASSERT_EQ(std::system((SyBinDir() + "/sy-makesample " + c.Arguments).c_str()), 0);
+        const TMadeSample& made = MadeSample(c.Arguments, c.Extension);
+        ASSERT_EQ(made.Code, 0) << made.Output;
+        const std::string& file = made.File;
         TModel* model = nullptr;
         TDocument* document = TSYApp::Instance().OpenFile(file, model);
         ASSERT_NE(document, nullptr);
@@ -952,7 +979,6 @@ TEST(SampleMasonry, OpenedSampleFilesAreMasonryAMasonCanBuild)
         ExpectMasonry(*model, c.Name);
         TSYApp::Instance().RemoveDocument(document);
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Model/Segments/sgmBrickedAreas.h"
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmLayers.h"
+#include "Model/Segments/sgmPrefabParts.h"
 #include "Model/Segments/sgmSegments.h"
 #include "Model/modInterlocks.h"
 #include "Model/modWall.h"
@@ -209,38 +210,140 @@ struct TStretchSide
 {
     TStretchEnd Kind;
     bool Long; // a shared end: the piece beside it is a long one
+    // beside a part the long and the short piece alternate without fail:
+    // the course over the part laps its edges only so
+    bool Firm = false;
 };
 
-// The joints of one stretch [a, b] of a course: the cheapest row of pieces
-// from whole bricks, cut where it must, none shorter than half a brick
-// (a piece that short has no room for its label), each joint lapping the
-// joints kept to (those of the courses below and above) by their lap.
-// Where no row keeps every lap, the one that breaks the fewest. A joint on
-// the course's own grid (the bond of whole bricks) costs less than one
-// beside it, so that a stretch is laid from whole bricks where it can.
-std::vector<double> StretchJoints(double a, double b, double module, double offset, double lap,
-                                  const std::vector<TBondJoint>& keep, TStretchSide left, TStretchSide right,
-                                  const std::vector<std::pair<double, double>>& slivers)
+// What a course's pieces and joints cost as the bond weighs them: a piece
+// (cut or whole), a joint (off the course's grid, beside the reach of a
+// slanted end, too close to a joint kept to) and the end pieces beside a
+// shared end.
+struct TCourseCosts
+{
+    double Module = 0.25, Offset = 0, Lap = 0.1, Shortest = 0.125, Spread = 0;
+    const std::vector<TBondJoint>* Keep = nullptr;
+    const std::vector<std::pair<double, double>>* Slivers = nullptr;
+    TStretchSide Left{TStretchEnd::Joint, false}, Right{TStretchEnd::Joint, false};
+    // the widest lap a joint kept to asks for: how far to look either side
+    double Reach = 0.1;
+
+    TCourseCosts(double module, double offset, double lap, const std::vector<TBondJoint>& keep,
+                 const std::vector<std::pair<double, double>>& slivers, TStretchSide left, TStretchSide right)
+        : Module(module), Offset(offset), Lap(lap), Shortest(std::min(0.125, module / 2)),
+          // the long and the short piece beside a shared end lie a lap apart
+          Spread(std::max(0.0, (module - Shortest - lap) / 2)), Keep(&keep), Slivers(&slivers), Left(left),
+          Right(right), Reach(lap)
+    {
+        for (const TBondJoint& f : keep)
+            Reach = std::max(Reach, f.Lap);
+    }
+
+    double Joint(double x) const
+    {
+        constexpr double eps = 1e-6;
+        double cost = 0;
+        const double k = (x - Offset) / Module;
+        if (std::abs(k - std::round(k)) * Module > 1e-6)
+            cost += 3;
+        // a joint just short of or past where a slanted end reaches leaves
+        // a piece with a sliver of a face or a small chamfer there, too
+        // short to take its cut's dimensions and angle apart
+        for (auto [lo, hi] : *Slivers)
+            if (x > lo + eps && x < hi - eps)
+                cost += 300;
+        auto it = std::lower_bound(Keep->begin(), Keep->end(), TBondJoint{x - Reach - 1e-4, 0});
+        for (; it != Keep->end() && it->X < x + Reach + 1e-4; ++it)
+            if (std::abs(it->X - x) < it->Lap - 1e-4)
+                cost += 1000;
+        return cost;
+    }
+
+    double End(TStretchSide side, double length) const
+    {
+        constexpr double eps = 1e-6;
+        if (side.Kind != TStretchEnd::Shared)
+            return 0.0;
+        const bool fits =
+            side.Long ? length > Shortest + Spread + Lap - eps : length < Shortest + Spread + eps;
+        return fits ? 0.0 : side.Firm ? 200.0 : 20.0;
+    }
+
+    bool Whole(double length) const { return std::abs(length - Module) <= 1e-6; }
+    // the pieces reaching into a slanted end are cut on the slant
+    std::vector<std::pair<double, double>> Slants;
+    bool Cut(double x0, double x1) const
+    {
+        return !Whole(x1 - x0) || std::any_of(Slants.begin(), Slants.end(),
+                                              [&](const std::pair<double, double>& s)
+                                              { return x0 < s.second - 1e-6 && x1 > s.first + 1e-6; });
+    }
+
+    // A piece; first and last: whether it begins or ends its stretch.
+    double Piece(double length, bool first, bool last) const
+    {
+        constexpr double eps = 1e-6;
+        // a piece between two joints, with the courses above and below
+        // running through over it, leaves them no room to lap both its
+        // joints unless it is at least two laps long
+        const bool tight = (!first || Left.Kind == TStretchEnd::Joint) &&
+                           (!last || Right.Kind == TStretchEnd::Joint) &&
+                           length < std::min(Module, 2 * Lap) - eps;
+        // a piece a few millimetres short of a brick is no cut a mason
+        // makes: a whole brick or a clear cut
+        const bool nearlyWhole = length < Module - eps && length > Module - 0.01;
+        return 10 + (Whole(length) ? 0 : 4) + (tight ? 50 : 0) + (nearlyWhole ? 100 : 0) +
+               (first ? End(Left, length) : 0) + (last ? End(Right, length) : 0);
+    }
+};
+
+// A run of cut pieces longer than two between whole bricks (or between a
+// stretch's end and its first whole brick) is no bond a mason lays: he
+// closes a corner, a tee or a jamb with one or two cut pieces and lays
+// whole bricks from there. The run a piece leaves (the cut pieces just
+// before the joint it ends at) and what a longer run costs.
+constexpr int kRuns = 3;
+constexpr double kLongRun = 500;
+
+int RunAfter(int run, bool whole)
+{
+    return whole ? 0 : std::min(run + 1, kRuns - 1);
+}
+
+double RunCost(int run, bool whole)
+{
+    return !whole && run + 1 >= kRuns ? kLongRun : 0.0;
+}
+
+// Where the joints of a stretch [a, b] may lie: on a centimetre's steps from
+// either end, on the course's grid, whole bricks from either end, a lap
+// either side of the joints kept to and of the extra points given (a
+// partner course's), and the pieces a shared end asks for.
+std::vector<double> JointCandidates(double a, double b, const TCourseCosts& costs,
+                                    const std::vector<double>& extra, bool fromBothEnds = true)
 {
     constexpr double eps = 1e-6, step = 0.01;
-    if (b - a <= module + eps)
-        return {a, b};
-    const double shortest = std::min(0.125, module / 2);
-    // the long and the short piece beside a shared end lie a lap apart
-    const double spread = std::max(0.0, (module - shortest - lap) / 2);
+    const double shortest = costs.Shortest, module = costs.Module, lap = costs.Lap;
     std::vector<double> at;
     for (double x = a + shortest; x < b - shortest + eps; x += step)
         at.push_back(x);
-    for (double x = b - shortest; x > a + shortest - eps; x -= step)
+    for (double x = b - shortest; fromBothEnds && x > a + shortest - eps; x -= step)
         at.push_back(x);
-    for (double k = std::ceil((a + shortest - offset) / module - eps);
-         offset + k * module < b - shortest + eps; ++k)
-        at.push_back(offset + k * module);
-    for (const TBondJoint& f : keep)
+    for (double k = std::ceil((a + shortest - costs.Offset) / module - eps);
+         costs.Offset + k * module < b - shortest + eps; ++k)
+        at.push_back(costs.Offset + k * module);
+    for (const TBondJoint& f : *costs.Keep)
         for (double x : {f.X - f.Lap, f.X + f.Lap})
             if (x > a + shortest - eps && x < b - shortest + eps)
                 at.push_back(x);
-    for (double d : {shortest, shortest + spread, shortest + spread + lap, module})
+    for (double x : extra)
+        for (double y : {x - lap, x + lap})
+            if (y > a + shortest - eps && y < b - shortest + eps)
+                at.push_back(y);
+    for (double d : {shortest, shortest + costs.Spread, shortest + costs.Spread + lap})
+        at.push_back(a + d), at.push_back(b - d);
+    // whole bricks laid from either end
+    for (double d = module; d < b - a + eps; d += module)
         at.push_back(a + d), at.push_back(b - d);
     at.push_back(a);
     at.push_back(b);
@@ -249,81 +352,206 @@ std::vector<double> StretchJoints(double a, double b, double module, double offs
     at.erase(std::unique(at.begin(), at.end(), [](double p, double q) { return q - p < 1e-7; }), at.end());
     at.front() = a;
     at.back() = b;
+    return at;
+}
 
-    // the widest lap a joint kept to asks for: how far to look either side
-    double reach = lap;
-    for (const TBondJoint& f : keep)
-        reach = std::max(reach, f.Lap);
-    auto jointCost = [&](double x)
-    {
-        double cost = 0;
-        const double k = (x - offset) / module;
-        if (std::abs(k - std::round(k)) * module > 1e-6)
-            cost += 3;
-        // a joint just short of or past where a slanted end reaches leaves
-        // a piece with a sliver of a face or a small chamfer there, too
-        // short to take its cut's dimensions and angle apart
-        for (auto [lo, hi] : slivers)
-            if (x > lo + eps && x < hi - eps)
-                cost += 300;
-        auto it = std::lower_bound(keep.begin(), keep.end(), TBondJoint{x - reach - 1e-4, 0});
-        for (; it != keep.end() && it->X < x + reach + 1e-4; ++it)
-            if (std::abs(it->X - x) < it->Lap - 1e-4)
-                cost += 1000;
-        return cost;
-    };
-    auto endCost = [&](TStretchSide side, double length)
-    {
-        if (side.Kind != TStretchEnd::Shared)
-            return 0.0;
-        const bool fits =
-            side.Long ? length > shortest + spread + lap - eps : length < shortest + spread + eps;
-        return fits ? 0.0 : 20.0;
-    };
+// The joints of one stretch [a, b] of a course: the cheapest row of pieces
+// from whole bricks, cut where it must, none shorter than half a brick
+// (a piece that short has no room for its label), each joint lapping the
+// joints kept to (those of the courses below and above) by their lap, no
+// more than two cut pieces in a row. Where no row keeps every lap, the one
+// that breaks the fewest. A joint on the course's own grid (the bond of
+// whole bricks) costs less than one beside it, so that a stretch is laid
+// from whole bricks where it can.
+std::vector<double> StretchJoints(double a, double b, const TCourseCosts& costs)
+{
+    constexpr double eps = 1e-6;
+    if (b - a <= costs.Module + eps)
+        return {a, b};
+    const std::vector<double> at = JointCandidates(a, b, costs, {});
     constexpr double none = std::numeric_limits<double>::infinity();
     const size_t n = at.size();
-    std::vector<double> best(n, none);
-    std::vector<size_t> from(n, 0);
+    std::vector<double> best(n * kRuns, none);
+    std::vector<size_t> from(n * kRuns, 0);
     best[0] = 0;
     for (size_t i = 1; i < n; ++i)
     {
-        const double own = i + 1 < n ? jointCost(at[i]) : 0.0;
+        const double own = i + 1 < n ? costs.Joint(at[i]) : 0.0;
         for (size_t j = i; j-- > 0;)
         {
             const double length = at[i] - at[j];
-            if (length > module + eps)
+            if (length > costs.Module + eps)
                 break;
-            if (length < shortest - eps || best[j] == none)
+            if (length < costs.Shortest - eps)
                 continue;
-            // a piece between two joints, with the courses above and below
-            // running through over it, leaves them no room to lap both its
-            // joints unless it is at least two laps long
-            const bool tight = (j > 0 || left.Kind == TStretchEnd::Joint) &&
-                               (i + 1 < n || right.Kind == TStretchEnd::Joint) &&
-                               length < std::min(module, 2 * lap) - eps;
-            // a piece a few millimetres short of a brick is no cut a mason
-            // makes: a whole brick or a clear cut
-            const bool nearlyWhole = length < module - eps && length > module - 0.01;
-            double cost = best[j] + 10 + (std::abs(length - module) > eps ? 4 : 0) + own + (tight ? 50 : 0) +
-                          (nearlyWhole ? 100 : 0);
-            if (j == 0)
-                cost += endCost(left, length);
-            if (i + 1 == n)
-                cost += endCost(right, length);
-            if (cost < best[i] - 1e-9)
-                best[i] = cost, from[i] = j;
+            const bool whole = !costs.Cut(at[j], at[i]);
+            const double cost = own + costs.Piece(length, j == 0, i + 1 == n);
+            for (int r = 0; r < kRuns; ++r)
+            {
+                const size_t was = j * kRuns + static_cast<size_t>(r);
+                const size_t is = i * kRuns + static_cast<size_t>(RunAfter(r, whole));
+                if (best[was] != none && best[was] + cost + RunCost(r, whole) < best[is] - 1e-9)
+                    best[is] = best[was] + cost + RunCost(r, whole), from[is] = was;
+            }
         }
     }
+    size_t last = (n - 1) * kRuns;
+    for (size_t r = 1; r < kRuns; ++r)
+        if (best[(n - 1) * kRuns + r] < best[last] - 1e-9)
+            last = (n - 1) * kRuns + r;
     std::vector<double> joints;
-    for (size_t i = n - 1;; i = from[i])
+    for (size_t s = last;; s = from[s])
     {
-        joints.push_back(at[i]);
-        if (i == 0)
+        joints.push_back(at[s / kRuns]);
+        if (s == 0)
             break;
     }
     std::reverse(joints.begin(), joints.end());
     return joints;
 }
+
+// One of two consecutive courses laid together over a window of one of its
+// stretches: the joints the window lies between (kept), whether they are
+// the stretch's ends, and the cut pieces laid just outside them.
+struct TPairWindow
+{
+    double L = 0, R = 0;
+    bool StartsStretch = false, EndsStretch = false;
+    int RunIn = 0, RunOut = 0;
+};
+
+// Two consecutive courses laid together in a window: where laying one
+// course against the other as it lies cannot close a corner or a jamb in
+// both (each course's row leaves the other none that laps), the two are
+// found at once. The joints are taken in their order along the wall, the
+// course whose last joint lies further back laying its next piece, so that
+// a new joint need only lap the other course's last one (a piece is longer
+// than a lap). Answers the joints of each within its window, its bounds
+// with them.
+std::pair<std::vector<double>, std::vector<double>> PairJoints(const TPairWindow& wa, const TCourseCosts& ca,
+                                                               const TPairWindow& wb, const TCourseCosts& cb)
+{
+    constexpr double eps = 1e-6;
+    std::vector<double> specialA, specialB;
+    for (double d : {ca.Shortest, ca.Module, ca.Shortest + ca.Spread, ca.Shortest + ca.Spread + ca.Lap})
+        specialA.push_back(wa.L + d), specialA.push_back(wa.R - d);
+    for (double d : {cb.Shortest, cb.Module, cb.Shortest + cb.Spread, cb.Shortest + cb.Spread + cb.Lap})
+        specialB.push_back(wb.L + d), specialB.push_back(wb.R - d);
+    for (double x = wa.L; x < wa.R + eps; x += ca.Module)
+        specialA.push_back(x);
+    for (double x = wb.L; x < wb.R + eps; x += cb.Module)
+        specialB.push_back(x);
+    const std::vector<double> xa = JointCandidates(wa.L, wa.R, ca, specialB, false);
+    const std::vector<double> xb = JointCandidates(wb.L, wb.R, cb, specialA, false);
+    const size_t na = xa.size(), nb = xb.size();
+    // the states (a joint of each course) kept: the two last joints lie no
+    // further apart than a brick, or than the window's bounds do
+    const double band = std::max({ca.Module, cb.Module, std::abs(wa.L - wb.L), std::abs(wa.R - wb.R)}) + 1e-4;
+    std::vector<size_t> low(na), base(na + 1, 0);
+    for (size_t i = 0, j = 0; i < na; ++i)
+    {
+        while (j < nb && xb[j] < xa[i] - band)
+            ++j;
+        low[i] = j;
+        size_t high = j;
+        while (high < nb && xb[high] <= xa[i] + band)
+            ++high;
+        base[i + 1] = base[i] + (high - j);
+    }
+    constexpr size_t runs = kRuns * kRuns;
+    constexpr double none = std::numeric_limits<double>::infinity();
+    std::vector<double> best(base[na] * runs, none);
+    std::vector<size_t> from(base[na] * runs, 0);
+    auto inBand = [&](size_t i, size_t j) { return j >= low[i] && j - low[i] < base[i + 1] - base[i]; };
+    auto index = [&](size_t i, size_t j, int ra, int rb)
+    { return (base[i] + j - low[i]) * runs + static_cast<size_t>(ra * kRuns + rb); };
+    if (!inBand(0, 0) || !inBand(na - 1, nb - 1))
+        return {{wa.L, wa.R}, {wb.L, wb.R}};
+    const size_t start = index(0, 0, std::min(wa.RunIn, kRuns - 1), std::min(wb.RunIn, kRuns - 1));
+    best[start] = 0;
+    // where both courses end their stretch in one place the joint is the
+    // end both share, straight by its kind
+    auto shared = [&](size_t i, size_t j)
+    {
+        return std::abs(xa[i] - xb[j]) < eps &&
+               ((i == 0 && wa.StartsStretch) || (i + 1 == na && wa.EndsStretch)) &&
+               ((j == 0 && wb.StartsStretch) || (j + 1 == nb && wb.EndsStretch));
+    };
+    auto partner = [&](size_t i, size_t j)
+    { return std::abs(xa[i] - xb[j]) < std::min(ca.Lap, cb.Lap) - 1e-4 && !shared(i, j) ? 1000.0 : 0.0; };
+    std::vector<double> jointA(na, 0.0), jointB(nb, 0.0);
+    for (size_t i = 1; i + 1 < na; ++i)
+        jointA[i] = ca.Joint(xa[i]);
+    for (size_t j = 1; j + 1 < nb; ++j)
+        jointB[j] = cb.Joint(xb[j]);
+    for (size_t i = 0; i < na; ++i)
+        for (size_t j = low[i]; j - low[i] < base[i + 1] - base[i]; ++j)
+        {
+            const size_t here = index(i, j, 0, 0);
+            if (std::all_of(best.begin() + static_cast<std::ptrdiff_t>(here),
+                            best.begin() + static_cast<std::ptrdiff_t>(here + runs),
+                            [](double v) { return v == none; }))
+                continue;
+            const bool growA = i + 1 < na && (xa[i] <= xb[j] + eps || j + 1 == nb);
+            if (!growA && j + 1 == nb)
+                continue;
+            const std::vector<double>& x = growA ? xa : xb;
+            const std::vector<double>& joint = growA ? jointA : jointB;
+            const TCourseCosts& c = growA ? ca : cb;
+            const TPairWindow& w = growA ? wa : wb;
+            const size_t k = growA ? i : j, n = x.size();
+            for (size_t m = k + 1; m < n && x[m] - x[k] < c.Module + eps; ++m)
+            {
+                const double length = x[m] - x[k];
+                if (length < c.Shortest - eps || !(growA ? inBand(m, j) : inBand(i, m)))
+                    continue;
+                const bool whole = !c.Cut(x[k], x[m]);
+                const double cost = c.Piece(length, k == 0 && w.StartsStretch, m + 1 == n && w.EndsStretch) +
+                                    joint[m] + (growA ? partner(m, j) : partner(i, m));
+                for (int ra = 0; ra < kRuns; ++ra)
+                    for (int rb = 0; rb < kRuns; ++rb)
+                    {
+                        const size_t from_ = index(i, j, ra, rb);
+                        if (best[from_] == none)
+                            continue;
+                        const int run = growA ? ra : rb;
+                        double total = best[from_] + cost + RunCost(run, whole);
+                        // the run goes on past the window's end
+                        if (m + 1 == n && !w.EndsStretch)
+                            total += kLongRun * std::max(0, (whole ? 0 : run + 1) + w.RunOut - (kRuns - 1));
+                        const size_t there = growA ? index(m, j, RunAfter(ra, whole), rb)
+                                                   : index(i, m, ra, RunAfter(rb, whole));
+                        if (total < best[there] - 1e-9)
+                            best[there] = total, from[there] = from_;
+                    }
+            }
+        }
+    size_t last = index(na - 1, nb - 1, 0, 0);
+    for (int ra = 0; ra < kRuns; ++ra)
+        for (int rb = 0; rb < kRuns; ++rb)
+            if (best[index(na - 1, nb - 1, ra, rb)] < best[last] - 1e-9)
+                last = index(na - 1, nb - 1, ra, rb);
+    std::vector<double> ja, jb;
+    if (best[last] == none)
+        return {{wa.L, wa.R}, {wb.L, wb.R}};
+    for (size_t s = last;; s = from[s])
+    {
+        const size_t pair = s / runs;
+        const size_t i =
+            static_cast<size_t>(std::upper_bound(base.begin(), base.end(), pair) - base.begin()) - 1;
+        const size_t j = low[i] + pair - base[i];
+        if (ja.empty() || ja.back() != xa[i])
+            ja.push_back(xa[i]);
+        if (jb.empty() || jb.back() != xb[j])
+            jb.push_back(xb[j]);
+        if (s == start)
+            break;
+    }
+    std::reverse(ja.begin(), ja.end());
+    std::reverse(jb.begin(), jb.end());
+    return {ja, jb};
+}
+
 } // namespace
 
 // The pieces of a running bond: the joints of every second course lie half
@@ -379,6 +607,20 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
         }
         std::sort(fixed[c].begin(), fixed[c].end());
     }
+    // a part's edges are joints of the bricks beside it, which the course
+    // over it and the course under it lap; the pieces beside it keep to
+    // the part as to a jamb
+    const std::vector<std::vector<TBondJoint>> stops = fixed;
+    for (int c = 0; c < courses; ++c)
+    {
+        const double y0 = fill.Bottom + c * fill.CourseHeight, y1 = y0 + fill.CourseHeight;
+        for (const THole& h : fill.Parts)
+            if (inCourse(h, c) && (std::abs(h.Y1 - y1) < 1e-6 || std::abs(h.Y0 - y0) < 1e-6))
+                for (double x : {h.X0, h.X1})
+                    if (x > 1e-6 && x < fill.Length - 1e-6)
+                        fixed[c].push_back({x, lap});
+        std::sort(fixed[c].begin(), fixed[c].end());
+    }
     std::vector<std::pair<double, double>> slivers;
     if (fill.Start.Slanted)
         slivers.emplace_back(fill.Start.X1 - shortest, fill.Start.X1 + shortest);
@@ -393,7 +635,7 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
             return {TStretchEnd::Slanted, false};
         // the edge of a tooth the courses above and below span with one
         // brick asks no more than that brick's lap of the piece beside it
-        for (const TBondJoint& f : fixed[c])
+        for (const TBondJoint& f : stops[c])
             if (x > eps && x < fill.Length - eps && std::abs(f.X - x) < eps)
                 return {f.Lap < lap - eps || !f.Through ? TStretchEnd::Slanted : TStretchEnd::Joint, false};
         // beside an opening (or a part) the course under its head takes the
@@ -405,7 +647,10 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
                 h.Y1 > y0 + fill.CourseHeight - eps && h.Y1 - h.Y0 > fill.CourseHeight + eps)
             {
                 const long under = std::lround((h.Y1 - fill.Bottom) / fill.CourseHeight) - 1;
-                return {TStretchEnd::Shared, (under - c) % 2 == 0};
+                const bool part =
+                    std::any_of(fill.Parts.begin(), fill.Parts.end(),
+                                [&](const THole& p) { return p.X0 == h.X0 && p.X1 == h.X1 && p.Y0 == h.Y0; });
+                return {TStretchEnd::Shared, (under - c) % 2 == 0, part};
             }
         // elsewhere the piece the courses without offset (the odd ones)
         // take there decides: long or short in those, the other in the
@@ -418,16 +663,27 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
         const bool longWithoutOffset = piece > shortest + spread + lap / 2;
         return {TStretchEnd::Shared, c % 2 ? longWithoutOffset : !longWithoutOffset};
     };
+    std::vector<std::pair<double, double>> slants;
+    if (fill.Start.Slanted)
+        slants.emplace_back(-1.0, fill.Start.X1);
+    if (fill.End.Slanted)
+        slants.emplace_back(fill.End.X0, fill.Length + 1.0);
+    // what the pieces of course c's stretch [a, b] cost, laid against keep
+    auto courseCosts = [&](int c, const std::vector<TBondJoint>& keep, double a, double b)
+    {
+        TCourseCosts costs(fill.Module, fill.Origin + (c % 2 ? 0.0 : fill.Module / 2), lap, keep, slivers,
+                           side(c, a, true), side(c, b, false));
+        costs.Slants = slants;
+        return costs;
+    };
     auto lay = [&](int c, const std::vector<TBondJoint>& keep)
     {
         const double y0 = fill.Bottom + c * fill.CourseHeight, y1 = y0 + fill.CourseHeight;
-        const double offset = fill.Origin + (c % 2 ? 0.0 : fill.Module / 2);
         std::vector<std::vector<double>> row;
         std::vector<TBondJoint> at = fixed[c];
         for (auto [a, b] : FreeStretches(fill.Length, y0, y1, holes[c]))
         {
-            row.push_back(StretchJoints(a, b, fill.Module, offset, lap, keep, side(c, a, true),
-                                        side(c, b, false), slivers));
+            row.push_back(StretchJoints(a, b, courseCosts(c, keep, a, b)));
             for (size_t i = 1; i + 1 < row.back().size(); ++i)
                 at.push_back({row.back()[i], lap});
         }
@@ -490,6 +746,212 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
             r.clear();
         if (layFrom(false) >= before)
         {
+            rows = std::move(keptRows);
+            joints = std::move(keptJoints);
+        }
+    }
+    // what is left to mend: the joints of consecutive courses that do not
+    // lap (but the ends both courses share) and the third cut piece of a
+    // run (its course c told as -c - 1), each with its course and place
+    const std::vector<TBondJoint> none;
+    const TCourseCosts cutting = courseCosts(0, none, 0, fill.Length);
+    auto whole = [&](double x0, double x1) { return !cutting.Cut(x0, x1); };
+    auto faults = [&]
+    {
+        std::vector<std::pair<int, double>> found;
+        auto ends = [&](int c)
+        {
+            std::vector<double> e;
+            for (const std::vector<double>& at : rows[c])
+                e.push_back(at.front()), e.push_back(at.back());
+            for (const TBondJoint& f : fixed[c])
+                e.push_back(f.X);
+            return e;
+        };
+        for (int c = 0; c + 1 < courses; ++c)
+        {
+            const std::vector<double> lower = ends(c), upper = ends(c + 1);
+            auto isEnd = [](const std::vector<double>& e, double x)
+            { return std::any_of(e.begin(), e.end(), [&](double y) { return std::abs(x - y) < 1e-9; }); };
+            for (const TBondJoint& a : joints[c])
+                for (const TBondJoint& b : joints[c + 1])
+                    if (std::abs(a.X - b.X) < std::min(a.Lap, b.Lap) - 1e-4 &&
+                        !(std::abs(a.X - b.X) < 1e-9 && isEnd(lower, a.X) && isEnd(upper, b.X)))
+                        found.emplace_back(c, a.X);
+        }
+        for (int c = 0; c < courses; ++c)
+            for (const std::vector<double>& at : rows[c])
+                for (size_t i = 1, run = 0; i < at.size(); ++i)
+                    if ((run = whole(at[i - 1], at[i]) ? 0 : run + 1) >= kRuns)
+                        found.emplace_back(-c - 1, at[i - 1]);
+        return found;
+    };
+    auto rejoint = [&](int c)
+    {
+        std::vector<TBondJoint> at = fixed[c];
+        for (const std::vector<double>& row : rows[c])
+            for (size_t i = 1; i + 1 < row.size(); ++i)
+                at.push_back({row[i], lap});
+        std::sort(at.begin(), at.end());
+        joints[c] = std::move(at);
+    };
+    // the courses c and c + 1 laid again together between x0 and x1 around
+    // a fault at x, each in its stretch nearest the fault, against the course
+    // below them as it lies and the fixed joints of the course above
+    // the window of course k around a fault at x: the stretch nearest the
+    // fault among those [x0, x1] reaches, between its last joint before x0
+    // and its first after x1; false where there is none
+    struct TCourseWindow
+    {
+        TPairWindow Window;
+        size_t Stretch = 0, Lo = 0, Hi = 0;
+    };
+    auto windowOf = [&](int k, double x, double x0, double x1, TCourseWindow& cw)
+    {
+        const std::vector<std::vector<double>>& row = rows[k];
+        size_t s = row.size();
+        double nearest = std::numeric_limits<double>::max();
+        for (size_t t = 0; t < row.size(); ++t)
+        {
+            const double off = std::max({0.0, row[t].front() - x, x - row[t].back()});
+            if (row[t].back() > x0 + 1e-6 && row[t].front() < x1 - 1e-6 && off < nearest)
+                s = t, nearest = off;
+        }
+        if (s == row.size())
+            return false;
+        const std::vector<double>& at = row[s];
+        size_t l = 0, h = at.size() - 1;
+        while (l + 1 < at.size() && at[l + 1] <= x0 + 1e-6)
+            ++l;
+        while (h > 0 && at[h - 1] >= x1 - 1e-6)
+            --h;
+        if (h <= l)
+            return false;
+        TPairWindow& w = cw.Window;
+        w = TPairWindow{};
+        w.L = at[l], w.R = at[h];
+        w.StartsStretch = l == 0, w.EndsStretch = h + 1 == at.size();
+        for (size_t i = l; i > 0 && !whole(at[i - 1], at[i]); --i)
+            ++w.RunIn;
+        for (size_t i = h; i + 1 < at.size() && !whole(at[i], at[i + 1]); ++i)
+            ++w.RunOut;
+        cw.Stretch = s, cw.Lo = l, cw.Hi = h;
+        return true;
+    };
+    // a course's joints within its window replaced by those laid anew
+    auto splice = [&](int k, const TCourseWindow& cw, const std::vector<double>& inner)
+    {
+        std::vector<double>& at = rows[k][cw.Stretch];
+        std::vector<double> relaid(at.begin(), at.begin() + static_cast<std::ptrdiff_t>(cw.Lo));
+        relaid.insert(relaid.end(), inner.begin(), inner.end());
+        relaid.insert(relaid.end(), at.begin() + static_cast<std::ptrdiff_t>(cw.Hi) + 1, at.end());
+        at = std::move(relaid);
+        rejoint(k);
+    };
+    auto outside = [&](int course, const TPairWindow* w)
+    {
+        std::vector<TBondJoint> out;
+        for (const TBondJoint& j : joints[course])
+            if (!w || j.X < w->L - 1e-6 || j.X > w->R + 1e-6)
+                out.push_back(j);
+        return out;
+    };
+    // where periodic, the pair found for courses c and c + 1 alone (each
+    // lapping the other as the courses below and above it do) is laid in
+    // every course of the same window every second course up and down
+    auto relayPair = [&](int c, double x, double x0, double x1, bool periodic)
+    {
+        TCourseWindow cw[2];
+        if (!windowOf(c, x, x0, x1, cw[0]) || !windowOf(c + 1, x, x0, x1, cw[1]))
+            return;
+        TPairWindow window[2] = {cw[0].Window, cw[1].Window};
+        size_t stretch[2] = {cw[0].Stretch, cw[1].Stretch};
+        std::vector<TBondJoint> keepA = outside(c + 1, &window[1]), keepB = outside(c, &window[0]);
+        if (c > 0)
+            keepA.insert(keepA.end(), (periodic ? fixed : joints)[c - 1].begin(),
+                         (periodic ? fixed : joints)[c - 1].end());
+        if (c + 2 < courses)
+            keepB.insert(keepB.end(), fixed[c + 2].begin(), fixed[c + 2].end());
+        std::sort(keepA.begin(), keepA.end());
+        std::sort(keepB.begin(), keepB.end());
+        auto costs = [&](int course, const std::vector<TBondJoint>& keep, size_t s)
+        { return courseCosts(course, keep, rows[course][s].front(), rows[course][s].back()); };
+        const auto [ja, jb] =
+            PairJoints(window[0], costs(c, keepA, stretch[0]), window[1], costs(c + 1, keepB, stretch[1]));
+        splice(c, cw[0], ja);
+        splice(c + 1, cw[1], jb);
+        for (int k = 0; periodic && k < courses; ++k)
+        {
+            TCourseWindow other;
+            const TPairWindow& same = window[(k - c) % 2 ? 1 : 0];
+            if (k == c || k == c + 1 || !windowOf(k, x, x0, x1, other))
+                continue;
+            const TPairWindow& w = other.Window;
+            if (std::abs(w.L - same.L) < 1e-9 && std::abs(w.R - same.R) < 1e-9 &&
+                w.StartsStretch == same.StartsStretch && w.EndsStretch == same.EndsStretch)
+                splice(k, other, (k - c) % 2 ? jb : ja);
+        }
+    };
+    auto settle = [&]
+    {
+        for (int pass = 0; pass < 12; ++pass)
+        {
+            bool changed = false;
+            for (int c = 0; c < courses; ++c)
+                changed = lay(c, merged(c - 1, c + 1, true)) || changed;
+            if (!changed)
+                break;
+        }
+    };
+    // where laying course by course leaves faults, the courses around each
+    // are laid again two at a time from the bottom up (pairing each course
+    // with the one above it, or with the one below), and the better kept
+    auto weigh = [&]
+    {
+        const std::vector<std::pair<int, double>> f = faults();
+        const int runs =
+            static_cast<int>(std::count_if(f.begin(), f.end(), [](const auto& x) { return x.first < 0; }));
+        std::vector<std::pair<int, double>> at;
+        for (const auto& [c, x] : f)
+            at.emplace_back(c < 0 ? -c - 1 : c, x);
+        // joints that do not lap weigh more than a long run
+        return std::make_pair(1000 * (static_cast<int>(f.size()) - runs) + runs, at);
+    };
+    std::vector<double> tried;
+    for (int attempt = 0; attempt < 8; ++attempt)
+    {
+        const auto [count, found] = weigh();
+        auto next = std::find_if(found.begin(), found.end(),
+                                 [&](const std::pair<int, double>& f)
+                                 {
+                                     return std::none_of(
+                                         tried.begin(), tried.end(),
+                                         [&](double x) { return std::abs(x - f.second) < 2 * fill.Module; });
+                                 });
+        if (next == found.end())
+            break;
+        const double x = next->second;
+        tried.push_back(x);
+        const double x0 = x - 5 * fill.Module, x1 = x + 5 * fill.Module;
+        // each course paired with the one above or the one below it, from
+        // the bottom up; or the fault's course and its neighbour laid as the
+        // pattern of every second course
+        for (int way = 0; way < 4; ++way)
+        {
+            auto keptRows = rows;
+            auto keptJoints = joints;
+            if (way < 2)
+                for (int c = way; c + 1 < courses; c += 2)
+                    relayPair(c, x, x0, x1, false);
+            else if (const int c = next->first - (way - 2); c >= 0 && c + 1 < courses)
+                relayPair(c, x, x0, x1, true);
+            settle();
+            if (weigh().first < count)
+            {
+                // mended: what is left may be mended around the same place
+                tried.clear();
+                break;
+            }
             rows = std::move(keptRows);
             joints = std::move(keptJoints);
         }
@@ -706,6 +1168,13 @@ TBrickFill FillOf(TWall& wall, double thickness, double height, double module,
     fill.MaterialKey = BrickKey(thickness);
     fill.Holes = holes;
     fill.Crossings = YieldedCrossings(wall);
+    for (int i = 0; i < wall.GetChildCount(); ++i)
+        if (auto* segment = dynamic_cast<TsgmSegment*>(wall.GetChildren().GetItem(i)))
+            if (auto* part = dynamic_cast<const TsgmPrefabPart*>(segment->GetRole()))
+                for (const THole& h : holes)
+                    if (std::abs(h.X0 - part->Left()) < 1e-6 && std::abs(h.X1 - part->Right()) < 1e-6 &&
+                        std::abs(h.Y0 - part->Bottom()) < 1e-6 && std::abs(h.Y1 - part->Top()) < 1e-6)
+                        fill.Parts.push_back(h);
     fill.Holes.insert(fill.Holes.end(), fill.Crossings.begin(), fill.Crossings.end());
     SlantedEnds(wall, fill.Start, fill.End);
     fill.Origin = BondOrigin(fill.Crossings, fill.Length, module);

@@ -46,6 +46,9 @@ struct TBrickFill
     // the holes among them that are crossings left to a toothed wall, whose
     // course goes on through them
     std::vector<THole> Crossings;
+    // the holes among them that are parts (precast or bricked) standing in
+    // the wall: bricks abut them, so their edges are joints
+    std::vector<THole> Parts;
     TSlantedEnd Start, End;
     // where the bond's grid starts along the wall
     double Origin = 0;
