@@ -372,6 +372,8 @@ void TsvViewerForm::BuildParts()
     PaintBox->installEventFilter(this);
     PaintBox->OnResized = [this](QSize) { ViewTabControlResize(); };
     fScaleCheck = new QTimer(this);
+    // named, so that a test can wait for the check instead of for a time
+    fScaleCheck->setObjectName(QStringLiteral("ScaleCheck"));
     fScaleCheck->setSingleShot(true);
     fScaleCheck->setInterval(150);
     connect(fScaleCheck, &QTimer::timeout, this, [this] { CheckScale(); });

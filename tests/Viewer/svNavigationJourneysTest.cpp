@@ -101,7 +101,7 @@ protected:
             if (a->objectName() == QLatin1String(name))
                 action = a;
         ASSERT_NE(action, nullptr) << name;
-        ASSERT_TRUE(QTest::qWaitFor([action] { return action->isEnabled(); }, 5000)) << name;
+        ASSERT_TRUE(QTest::qWaitFor([action] { return action->isEnabled(); }, test::kJourneyWaitMs)) << name;
         QTest::mouseClick(Main->ToolsBar->widgetForAction(action), Qt::LeftButton);
         QCoreApplication::processEvents();
     }
@@ -306,8 +306,8 @@ TEST_F(NavigationJourneys, APanZoomDragKeepsItsLineWhileTheButtonIsHeld)
     QTest::mousePress(Form->PaintBox, Qt::LeftButton, Qt::NoModifier, press);
     QTest::mouseMove(Form->PaintBox, press + QPoint(0, 30));
     QTest::mouseMove(Form->PaintBox, to);
-    // the pause: the scale check would have run
-    QTest::qWait(500);
+    // the pause: the scale check runs
+    ASSERT_TRUE(test::WaitForTimer(*Form, "ScaleCheck"));
     EXPECT_NE(test::ViewPlace(*Form), before);
     // the line's pixels between its ends, in the line's grey
     const QImage& shown = Form->PaintBox->Backing();
@@ -316,7 +316,7 @@ TEST_F(NavigationJourneys, APanZoomDragKeepsItsLineWhileTheButtonIsHeld)
         grey += shown.pixel(press.x(), y) == qRgb(128, 128, 128);
     EXPECT_EQ(grey, to.y() - press.y() - 15);
     QTest::mouseRelease(Form->PaintBox, Qt::LeftButton, Qt::NoModifier, to);
-    QTest::qWait(300);
+    ASSERT_TRUE(test::WaitForPaintingSettled(*Form));
     // the drag ends with the view drawn whole, the line gone
     EXPECT_EQ(test::PixelsUnlikeAWholeRedraw(*Form), 0);
 }

@@ -106,16 +106,7 @@ size_t Count(const std::string& text, const std::string& what)
 class PrintDialogTest : public test::TsvProgramFixture
 {
 public:
-    static void SetUpTestSuite()
-    {
-        std::filesystem::create_directories(PrintDir());
-        TspFilerHierarchy hierarchy;
-        TSampleSession session(hierarchy);
-        TSampleOptions house;
-        house.Viewer = true;
-        WriteSampleFile(PrintDir() + "/house.SYV", house, hierarchy);
-        UnregisterUserRights();
-    }
+    static void SetUpTestSuite() { test::WriteSampleHouse(PrintDir() + "/house.SYV", true); }
     static void TearDownTestSuite() { std::filesystem::remove_all(PrintDir()); }
 
     void SetUp() override

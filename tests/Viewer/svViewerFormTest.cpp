@@ -215,13 +215,10 @@ class ViewerFormTest : public test::TsvProgramFixture
 protected:
     static void SetUpTestSuite()
     {
-        std::filesystem::create_directories(SampleDir());
+        test::WriteSampleHouse(SampleDir() + "/house.SYM");
+        test::WriteSampleHouse(SampleDir() + "/house.SYV", true);
         TspFilerHierarchy hierarchy;
         TSampleSession session(hierarchy);
-        TSampleOptions house;
-        WriteSampleFile(SampleDir() + "/house.SYM", house, hierarchy);
-        house.Viewer = true;
-        WriteSampleFile(SampleDir() + "/house.SYV", house, hierarchy);
         TSampleOptions rows;
         rows.Kind = TSampleKind::Scaled;
         rows.Walls = 40;
@@ -1343,7 +1340,7 @@ TEST_F(ViewerFormTest, TheMeasuringToolsStartFromTheEditBarAndHeightsOnlyInAWall
     ASSERT_NE(objects, nullptr);
     ASSERT_NE(heights, nullptr);
     // the buttons follow their actions while the program is idle
-    QTest::qWait(300);
+    test::WaitForButtonUpdate(*Main);
     EXPECT_TRUE(objects->isEnabled());
     EXPECT_FALSE(heights->isEnabled()) << "a floor plan has no wall to measure heights in";
 
@@ -1364,7 +1361,7 @@ TEST_F(ViewerFormTest, TheMeasuringToolsStartFromTheEditBarAndHeightsOnlyInAWall
     form->ViewTabControl->setCurrentWidget(form->WallSheet);
     Choose(Main->WallComboBox, "W1");
     QCoreApplication::processEvents();
-    QTest::qWait(300);
+    test::WaitForButtonUpdate(*Main);
     EXPECT_TRUE(heights->isEnabled());
     heights->trigger();
     EXPECT_NE(dynamic_cast<TLevelMeasureTool*>(form->GetToolStack()->GetTop()), nullptr);
@@ -1377,7 +1374,7 @@ TEST_F(ViewerFormTest, AConstructionsValueEditsTakeLengthsWithUnitsAndLeaveLette
     ASSERT_NE(form, nullptr);
     form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
     QCoreApplication::processEvents();
-    QTest::qWait(300);
+    test::WaitForButtonUpdate(*Main);
     ToolButton(Main->ToolsBar, "AngleMeasure")->trigger();
     ASSERT_NE(dynamic_cast<TAngleMeasureTool*>(form->GetToolStack()->GetTop()), nullptr);
     // Z builds a line for the pivot; its steps have an X and a Y edit
@@ -1542,7 +1539,7 @@ TEST_F(ViewerFormTest, WindowZoomRunsUntilItsButtonStopsItAndTheViewGoesBack)
     QAction* zoom = ToolButton(Main->ToolsBar, "WindowZoomTool");
     ASSERT_NE(zoom, nullptr);
     // the buttons follow their actions while the program is idle
-    QTest::qWait(300);
+    test::WaitForButtonUpdate(*Main);
     ASSERT_TRUE(zoom->isEnabled());
     zoom->trigger();
     EXPECT_NE(dynamic_cast<TWindowZoomTool*>(form->GetToolStack()->GetTop()), nullptr);
