@@ -174,11 +174,13 @@ std::unique_ptr<TgeoPolygon2D> OuterWallBand()
 // Where a wall's number sits along it in the house's floor plans: the
 // middle, unless another wall meets it there (W8 and W28 the west walls, W11
 // and W31 the inner walls W10 and W30) or an opening stands there (W22's and
-// W24's windows): the number goes along the wall to a stretch that is clear.
+// W24's windows): the number goes along the wall to a stretch that is clear
+// (the west walls' to the north half, by the corner a plan cut at its
+// north-west corner keeps on the sheet).
 double HouseNumberPosition(const std::string& ident)
 {
     static const std::map<std::string, double> moved = {
-        {"W6", 0.375}, {"W10", 0.75}, {"W22", 0.75}, {"W24", 0.25}, {"W26", 0.375}, {"W30", 0.75},
+        {"W6", 0.625}, {"W10", 0.75}, {"W22", 0.75}, {"W24", 0.25}, {"W26", 0.625}, {"W30", 0.75},
     };
     const auto it = moved.find(ident);
     return it == moved.end() ? 0.5 : it->second;
