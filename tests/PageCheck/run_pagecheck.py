@@ -58,19 +58,21 @@ ALLOWED_OVERLAPS = {}
 # these are left, each for its reason:
 ALLOWED_STRUCK = {
     "house": [
-        # a wall's number in the floor plans and in a wall plan's section
-        # strip where the walls about it leave no room clear of their lines
-        # (a number wider than the 175 mm stub it names, a number the file
-        # stores inside another wall)
-        (None, r"W\d+"),
+        # a wall's number in the floor plans and block plans where the outer
+        # walls' block passes: the block's band runs half a metre either side
+        # of the outer walls' axes, and the number of an outer wall across the
+        # sheet (W22, W24, W26) reaches from the axis over the band's inner
+        # outline wherever along the wall it stands; W2's, by the corner it
+        # shares with W1, is met as well by the leader joining the two numbers
+        (None, r"W2|W2[246]"),
+        # a wall's number in a wall plan's section strip where the walls
+        # about it leave no room clear of their lines (a number wider than
+        # the 175 mm stub it names, a number the file stores inside another
+        # wall)
+        ("Verlegeplan", r"W\d+"),
         # a mitre piece narrower than its label reaches over the piece's
         # edges; a slot's label is wider than the slot it names
-        (None, r"[GE]\d+"),
-        # the floor plans' block captions stand on their block's outline
-        # where the file stores them, and so do the ground floor's free
-        # texts and the figure of its height mark
-        (None, r"Außenwände|Innen|EG|OG"),
-        ("Erdgeschoss", r"Mauerwerk|Bestand|1000"),
+        ("Verlegeplan", r"[GE]\d+"),
         # a whole brick's figure in the elevation of W21 and its neighbours:
         # the dotted edges of the walls joining behind and the expansion
         # joint run through the courses, and the figure, as wide as its

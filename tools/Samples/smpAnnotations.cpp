@@ -113,7 +113,9 @@ void AnnotateFloor(TFloor& floor)
     floor.GetChildren().Add(name.release());
 
     auto note = wCreate<TmodMultiLineText>();
-    note->Anchor.SetXY(9.0, 10.5);
+    // right of the tail of the pointer that leads from it to W4, clear of
+    // the line: the note stands where the pointer ends, not on it
+    note->Anchor.SetXY(9.6, 10.4);
     note->Lines = {"Mauerwerk KS 20-2,0", "Fugen 10 mm"};
     note->LineSpacing = 0.05;
     floor.GetChildren().Add(note.release());

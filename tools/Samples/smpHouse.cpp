@@ -27,6 +27,7 @@
 #include "Utils/utlDateTime.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -170,6 +171,29 @@ std::unique_ptr<TgeoPolygon2D> OuterWallBand()
     // clang-format on
 }
 
+// Where a wall's number sits along it in the house's floor plans: the
+// middle, unless another wall meets it there (W8 and W28 the west walls, W11
+// and W31 the inner walls W10 and W30) or an opening stands there (W22's and
+// W24's windows): the number goes along the wall to a stretch that is clear
+// (the west walls' to the north half, by the corner a plan cut at its
+// north-west corner keeps on the sheet).
+double HouseNumberPosition(const std::string& ident)
+{
+    static const std::map<std::string, double> moved = {
+        {"W6", 0.625}, {"W10", 0.75}, {"W22", 0.75}, {"W24", 0.25}, {"W26", 0.625}, {"W30", 0.75},
+    };
+    const auto it = moved.find(ident);
+    return it == moved.end() ? 0.5 : it->second;
+}
+
+// Where the outer walls' block names itself: the band holds the walls and
+// the inner blocks' outlines from edge to edge, so its caption stands just
+// outside it, above the front wall, below the front's dimension chain.
+TgeoPoint2D OuterCaption()
+{
+    return TgeoPoint2D(4, -0.9);
+}
+
 // The inner walls lie within the outer walls' axes, which are the rooms'
 // faces, and pass through the outer walls where their joints make them:
 // each block of inner walls runs five centimetres into the outer walls
@@ -212,7 +236,7 @@ std::unique_ptr<TgeoPolygon2D> UpperInnerWalls()
 // a wall.
 void AddHouseBlocks(TgrpGroupTable& table, TFloor& ground, TFloor& upper)
 {
-    TblockPolygon* outer = AddBlock(ground, *OuterWallBand(), TgeoPoint2D(-0.5, -0.5), TgeoPoint2D(4, 0.27),
+    TblockPolygon* outer = AddBlock(ground, *OuterWallBand(), TgeoPoint2D(-0.5, -0.5), OuterCaption(),
                                     table.FindGroup("Außen EG"), bgExternal);
     TblockPolygon* east = AddBlock(ground, 7.9, -0.5, 14.5, 6.5, BlockGroup(table, "Block 1"), bgAutomatic);
     TblockPolygon* room = AddBlock(ground, -0.5, 8.5, 5.4, 12.5, BlockGroup(table, "Block 2"), bgAutomatic);
@@ -225,8 +249,8 @@ void AddHouseBlocks(TgrpGroupTable& table, TFloor& ground, TFloor& upper)
     p->AddBlock(outer);
     p->AddBlock(east);
 
-    TblockPolygon* upperOuter = AddBlock(upper, *OuterWallBand(), TgeoPoint2D(-0.5, -0.5),
-                                         TgeoPoint2D(4, 0.27), table.FindGroup("Außen OG"), bgExternal);
+    TblockPolygon* upperOuter = AddBlock(upper, *OuterWallBand(), TgeoPoint2D(-0.5, -0.5), OuterCaption(),
+                                         table.FindGroup("Außen OG"), bgExternal);
     TblockPolygon* upperInner = AddBlock(upper, *UpperInnerWalls(), TgeoPoint2D(-0.05, -0.05),
                                          TgeoPoint2D(2.5, 3), table.FindGroup("Innen OG"), bgExternal);
     AddBlock(upper, 10.5, 0.5, 13.5, 2.5, nullptr, bgExternal);
@@ -249,7 +273,10 @@ void AddHouse(TModel& model, TSite& site)
         // courses are laid on the joined walls
         std::vector<TWall*> placed;
         for (const TWallPlan& p : plans)
+        {
             placed.push_back(AddWall(*floor, p, height));
+            placed.back()->FloorNumberPosition = HouseNumberPosition(p.Ident);
+        }
         AddMitre(*floor, placed);
         VaryJoints(*floor, cornerCount, teeCount);
         AddReferences(*floor, placed);
