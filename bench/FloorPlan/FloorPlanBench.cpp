@@ -27,6 +27,8 @@
 #include "../Support/benchViewerProgram.h"
 
 #include "App/syApp.h"
+#include "Controllers/ctrlDocumentNodes.h"
+#include "Controllers/ctrlTools.h"
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
 #include "Geometry2D/geoBoundingBox2D.h"
@@ -37,15 +39,18 @@
 #include "Platform/pltWidgetCanvas.h"
 #include "Shell/syMainBaseForm.h"
 #include "Tools/tlToolSeams.h"
+#include "Tools/tlZoomTools.h"
 #include "Views/visViews.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/v2dViewManager.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolBar>
 
 #include <benchmark/benchmark.h>
@@ -287,9 +292,24 @@ void Mouse(TsvViewerForm& form, QEvent::Type type, const QPoint& at)
     Settle();
 }
 
+// The buttons follow the active window by a timer, and a user's click comes
+// long after its next round: the button is clicked once the round has run.
+// A click on a button not yet enabled starts nothing, and the drag went to
+// the selection tool's rubber band.
+void AwaitButtonUpdate()
+{
+    QTimer* timer = MainForm()->findChild<QTimer*>(QStringLiteral("ButtonUpdate"));
+    if (!timer || !timer->isActive())
+        return;
+    QEventLoop loop;
+    QObject::connect(timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // The tool of that button on the tool bar started, as a click starts it.
 bool StartTool(const char* name)
 {
+    AwaitButtonUpdate();
     for (QAction* action : MainForm()->ToolsBar->actions())
         if (action->objectName() == QLatin1String(name))
         {
@@ -324,6 +344,13 @@ void BM_DragStep(benchmark::State& state, const TSample& sample, bool at1To50, b
     if (!StartTool(panZoom ? "PanZoomTool" : "PanTool"))
     {
         state.SkipWithError("no such tool button");
+        CloseViewer();
+        return;
+    }
+    TTool* top = form->GetDocumentNode()->ToolStack().GetTop();
+    if (panZoom ? !dynamic_cast<TPanZoomTool*>(top) : !dynamic_cast<TPanTool*>(top))
+    {
+        state.SkipWithError("the tool did not start: the drag would go to another tool");
         CloseViewer();
         return;
     }

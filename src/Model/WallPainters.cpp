@@ -33,6 +33,7 @@
 #include "v2d/Attribs/v2dTextAttribs.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/v2dDimLines.h"
+#include "v2d/v2dGroups.h"
 #include "v2d/v2dLines.h"
 #include "v2d/v2dNewTexts.h"
 #include "v2d/v2dPoints.h"
@@ -41,6 +42,7 @@
 #include "v2d/v2dViewManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -404,6 +406,53 @@ std::unique_ptr<TgeoLine2D> WallNumberLeaderThroughBox(const TgeoPoint2D& anchor
 std::unique_ptr<Tv2dNewText> TFloorWallNumber::CreateText(double viewAngle)
 {
     return CreateWallNumberText(fIdent, fVariant, *fAnchor, fAngle, *fNormal, viewAngle, fTextLevel);
+}
+
+TgeoBoundingBox2D TextRoom(Tv2dNewText& text, Tv2dCanvas& canvas)
+{
+    TgeoBoundingBox2D box;
+    const double w = text.GetTextWidth(&canvas), h = text.GetTextHeight(&canvas);
+    if (!(w > 0) || !(h > 0))
+        return box;
+    // along the text from its anchor by the horizontal code (0 left, 1
+    // centre, 2 right), across by the vertical one (0 bottom, 2 middle, 3
+    // top), then turned by the text's angle about the anchor
+    const double t0 = text.HorzAlign == 1 ? -w / 2 : text.HorzAlign == 2 ? -w : 0;
+    const double s0 = text.VertAlign == 2 ? -h / 2 : text.VertAlign == 3 ? -h : 0;
+    const double angle = text.Angle * text.Direction;
+    const double c = std::cos(angle), sn = std::sin(angle);
+    for (const double t : {t0, t0 + w})
+        for (const double u : {s0, s0 + h})
+            box.IncludeXY(text.Anchor.X + t * c - u * sn, text.Anchor.Y + t * sn + u * c);
+    return box;
+}
+
+// Whether a segment meets the box less a margin all round (a line that only
+// touches a text's room leaves its glyphs clear).
+bool TextRoomStruck(const TgeoBoundingBox2D& box, double ax, double ay, double bx, double by)
+{
+    const double mx = 0.12 * box.GetWidth(), my = 0.12 * box.GetHeight();
+    const double x0 = box.MinX + mx, x1 = box.MaxX - mx, y0 = box.MinY + my, y1 = box.MaxY - my;
+    double t0 = 0, t1 = 1;
+    const double dx = bx - ax, dy = by - ay;
+    for (const auto& [p, q] :
+         {std::pair{-dx, ax - x0}, std::pair{dx, x1 - ax}, std::pair{-dy, ay - y0}, std::pair{dy, y1 - ay}})
+    {
+        if (p == 0)
+        {
+            if (q < 0)
+                return false;
+            continue;
+        }
+        const double t = q / p;
+        if (p < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
 }
 
 std::unique_ptr<TgeoLine2D> TFloorWallNumber::CreateLeader(Tv2dViewManager& vm)
@@ -845,6 +894,58 @@ void TElevationWallNumber::Setup(TgeoShell2D& shell, TvisShellViewport& viewport
     fValid = true;
 }
 
+void TElevationWallNumber::ClearOfLines(Tv2dNewText& text, Tv2dViewManager& vm) const
+{
+    // The number stands where no line of the section runs through it: under
+    // its marker, else a little lower, else a little to the side, the
+    // nearest such place.
+    if (fLines.empty() || !vm.Canvas)
+        return;
+    const TgeoBoundingBox2D box = TextRoom(text, *vm.Canvas);
+    if (!box.IsValid())
+        return;
+    // the numbers the section shows already: none on another
+    std::vector<TgeoBoundingBox2D> others;
+    vm.Groups.ForEachGroup(
+        [&](const Tv2dGroup& group)
+        {
+            for (const auto& node : group.Objects)
+                if (auto* other = dynamic_cast<Tv2dNewText*>(node->GetObject()); other && other->Level == fTextLevel)
+                    if (const TgeoBoundingBox2D room = TextRoom(*other, *vm.Canvas); room.IsValid())
+                        others.push_back(room);
+        });
+    auto struck = [&](double dx, double dy)
+    {
+        TgeoBoundingBox2D moved = box;
+        moved.Translate(dx, dy);
+        for (const auto& l : fLines)
+            if (TextRoomStruck(moved, l[0], l[1], l[2], l[3]))
+                return true;
+        // a quarter of the height apart at least: the glyphs reach a little
+        // beyond the font's height
+        const double g = box.GetHeight() / 4;
+        for (const TgeoBoundingBox2D& o : others)
+            if (o.MinX - g < moved.MaxX && moved.MinX < o.MaxX + g && o.MinY - g < moved.MaxY &&
+                moved.MinY < o.MaxY + g)
+                return true;
+        return false;
+    };
+    if (!struck(0, 0))
+        return;
+    const double step = std::max(box.GetHeight(), 1e-3) / 2;
+    const std::string ident = text.GetText();
+    for (int k = 1; k <= 12; ++k)
+    {
+        const double side = ((k + 1) / 2) * step * (k % 2 ? 1 : -1);
+        for (const auto& [dx, dy] : {std::pair{0.0, -k * step}, std::pair{side, 0.0}})
+            if (!struck(dx, dy))
+            {
+                text.SetText(ident, text.Anchor.X + dx, text.Anchor.Y + dy, text.Angle, text.Direction);
+                return;
+            }
+    }
+}
+
 void TElevationWallNumber::Paint(Tv2dViewManager& vm, TObject* owner)
 {
     if (!fValid)
@@ -872,6 +973,7 @@ void TElevationWallNumber::Paint(Tv2dViewManager& vm, TObject* owner)
     if (text->FontHeight)
         text->FontHeight->Scale(s);
     text->SetLevel(fTextLevel);
+    ClearOfLines(*text, vm);
     vm.AddObject(std::move(text), owner, "", 3, -1);
     if (!fWithTriangle)
         return;
@@ -1060,6 +1162,27 @@ void TWallSectionPainter::Paint(TObject* object, TvisShellViewport& viewport, TO
     if (first || TShellViewDefaults::Instance().GetDepictCWNumbers())
     {
         TElevationWallNumber label(*shell, wall->Ident(), variant, viewport, first, wall->ElevationNumberPosition);
+        // the section's walls as the strip draws them: the number clear of them
+        std::vector<std::array<double, 4>> lines;
+        if (TwObject* floor = wall->GetOwner())
+            if (TwObjectList* walls = floor->ChildrenIfAny())
+                for (TwObject* child : walls->Items())
+                    if (auto* other = dynamic_cast<TWall*>(child); other && other->GetShell())
+                    {
+                        auto clipped = viewport.ClipPolygon(other->GetShell()->GetFaces().GetBaseOutline());
+                        for (int i = 0; clipped && i < clipped->GetCount(); ++i)
+                        {
+                            const TgeoPolygon2D& loop = *clipped->GetLoop(i);
+                            const int n = loop.GetCount();
+                            for (int k = 0; n >= 2 && k < n; ++k)
+                            {
+                                const TgeoPoint2D& p = *loop.GetPoint(k);
+                                const TgeoPoint2D& q = *loop.GetPoint(loop.NextIndex(k));
+                                lines.push_back({p.X, p.Y, q.X, q.Y});
+                            }
+                        }
+                    }
+        label.SetLines(std::move(lines));
         label.SetTriangleLevel(70);
         label.SetTextLevel(75);
         label.Paint(vm, owner);

@@ -8,6 +8,7 @@
 #include "Model/modElementPainter.h"
 #include "Model/modShellViewports.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -103,6 +104,13 @@ std::unique_ptr<class Tv2dNewText> CreateWallNumberText(const std::string& ident
 // meets the text as drawn from whichever side the text hangs.
 std::unique_ptr<TgeoLine2D> WallNumberLeaderThroughBox(const TgeoPoint2D& anchor, const TgeoPoint2D& normal,
                                                        double textDistance, const TgeoBoundingBox2D& box);
+// The room a text takes where it stands, by its width and height on the
+// canvas, its alignment codes and its angle (y up).
+TgeoBoundingBox2D TextRoom(class Tv2dNewText& text, Tv2dCanvas& canvas);
+// Whether the segment runs through the room, not only touching it: it meets
+// the room less 12 % of its width and height on every side, which the
+// glyphs leave blank.
+bool TextRoomStruck(const TgeoBoundingBox2D& room, double ax, double ay, double bx, double by);
 // The distance of the text point from the anchor for the variant.
 double WallNumberTextDistance(const std::string& variant);
 
@@ -222,10 +230,15 @@ public:
     void SetTriangleLevel(int level) noexcept { fTriangleLevel = level; }
     bool IsValid() const noexcept { return fValid; }
     const TgeoPoint2D& Anchor() const noexcept { return *fAnchor; }
+    // The lines of the section (x0, y0, x1, y1) the number stays clear of.
+    void SetLines(std::vector<std::array<double, 4>> lines) { fLines = std::move(lines); }
     void Paint(Tv2dViewManager& viewManager, TObject* owner);
 
 private:
     void Setup(TgeoShell2D& shell, TvisShellViewport& viewport);
+    void ClearOfLines(class Tv2dNewText& text, Tv2dViewManager& viewManager) const;
+
+    std::vector<std::array<double, 4>> fLines;
 
     std::unique_ptr<TgeoPoint2D> fAnchor;
     bool fValid = false;

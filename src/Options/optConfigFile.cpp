@@ -4,11 +4,15 @@
 #include "Utils/utlFormat.h"
 #include "Utils/utlTypes.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace sy
@@ -152,6 +156,83 @@ std::string CurrencyText(int64_t value)
     return negative ? "-" + r : r;
 }
 
+// The mark some editors put before the text of a UTF-8 file.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+[[noreturn]] void CannotWrite(const std::string& file, int error)
+{
+    throw EoptFileError("Datei " + file + " kann nicht geschrieben werden. " + std::strerror(error));
+}
+
+// Writes every byte and syncs them to the disk; false (errno set) when not.
+bool WriteAllSynced(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+        {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return ::fsync(fd) == 0;
+}
+
+// A new file beside the old one, with its mode, owner and group, renamed
+// over it: a reader never finds half a file, and the file stays what it
+// was. False, with nothing changed, where such a file cannot be made (a
+// folder the user may not write in, a file of another owner).
+bool ReplaceWhole(const std::string& file, const struct stat& old, const std::string& bytes)
+{
+    std::string temp = file + ".new-XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0)
+        return false;
+    struct stat made = {};
+    const bool same = ::fchmod(fd, old.st_mode & 07777) == 0 && ::fstat(fd, &made) == 0 &&
+                      ((made.st_uid == old.st_uid && made.st_gid == old.st_gid) ||
+                       ::fchown(fd, old.st_uid, old.st_gid) == 0);
+    if (!same || !WriteAllSynced(fd, bytes))
+    {
+        const int error = errno;
+        ::close(fd);
+        ::unlink(temp.c_str());
+        if (!same)
+            return false;
+        CannotWrite(file, error);
+    }
+    if (::close(fd) != 0 || ::rename(temp.c_str(), file.c_str()) != 0)
+    {
+        const int error = errno;
+        ::unlink(temp.c_str());
+        CannotWrite(file, error);
+    }
+    return true;
+}
+
+// Into the file itself, which is made when it is missing: a link's target
+// takes the text, and a second name of the file sees it.
+void WriteInPlace(const std::string& file, const std::string& bytes)
+{
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw EoptFileError("Datei " + file + " kann nicht erstellt werden. " + std::strerror(errno));
+    if (!WriteAllSynced(fd, bytes))
+    {
+        const int error = errno;
+        ::close(fd);
+        CannotWrite(file, error);
+    }
+    if (::close(fd) != 0)
+        CannotWrite(file, errno);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- ini file
@@ -161,9 +242,15 @@ ToptIniFile::ToptIniFile(std::string fileName) : ToptConfigFile(ckIniFile), fFil
     std::ifstream in(fFileName, std::ios::binary);
     if (!in)
         return;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    SetText(AnsiToUtf8(bytes.str()));
+    std::ostringstream read;
+    read << in.rdbuf();
+    const std::string bytes = read.str();
+    // a file marked as UTF-8 is read as such, and keeps its mark
+    fUtf8Bom = std::string_view(bytes).starts_with(kUtf8Bom);
+    if (fUtf8Bom)
+        SetText(std::string_view(bytes).substr(kUtf8Bom.size()));
+    else
+        SetText(AnsiToUtf8(bytes));
 }
 
 std::string ToptIniFile::SectionName(const std::string& path)
@@ -237,21 +324,26 @@ std::string ToptIniFile::GetText() const
 
 void ToptIniFile::Flush()
 {
-    std::string bytes = Utf8ToAnsi(GetText());
-    std::string temp = fFileName + ".new";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f)
-        throw EoptFileError("Datei " + fFileName + " kann nicht erstellt werden. " + std::strerror(errno));
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), fFileName.c_str()) != 0)
+    const std::string bytes = fUtf8Bom ? std::string(kUtf8Bom) + GetText() : Utf8ToAnsi(GetText());
+    const char* name = fFileName.c_str();
+    struct stat target = {};
+    if (::stat(name, &target) != 0)
     {
-        std::string reason = std::strerror(errno);
-        std::remove(temp.c_str());
-        throw EoptFileError("Datei " + fFileName + " kann nicht geschrieben werden. " + reason);
+        WriteInPlace(fFileName, bytes);
+        return;
     }
+    // A file without write permission is refused, whoever runs the program
+    // (a rename would replace it, and it would come out writable).
+    if ((target.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(name, W_OK) != 0)
+        CannotWrite(fFileName, EACCES);
+    // A link would become a plain file and leave its target as it was, and a
+    // second name of the file would keep the old text: those are written in
+    // place.
+    struct stat own = {};
+    const bool plain = ::lstat(name, &own) == 0 && S_ISREG(own.st_mode) && own.st_nlink == 1;
+    if (plain && ReplaceWhole(fFileName, own, bytes))
+        return;
+    WriteInPlace(fFileName, bytes);
 }
 
 ToptIniFile::TSection* ToptIniFile::FindSection(const std::string& name)

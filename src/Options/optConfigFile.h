@@ -72,8 +72,8 @@ class ToptIniFile : public ToptConfigFile
     SY_CLASS(ToptIniFile, ToptConfigFile)
 
 public:
-    // Loads the whole file (Windows-1252); a missing or unreadable file gives
-    // an empty document.
+    // Loads the whole file (Windows-1252, or UTF-8 behind a UTF-8 mark); a
+    // missing or unreadable file gives an empty document.
     explicit ToptIniFile(std::string fileName);
 
     void WriteString(const std::string& name, const std::string& text) override;
@@ -92,8 +92,12 @@ public:
     bool ResetSection(const std::string& path) override;
     bool SectionExists(const std::string& path) override;
 
-    // Writes the whole document back (new file, then rename); raises
-    // EoptFileError when the file cannot be written.
+    // Writes the whole document back, in the file's code page and with its
+    // mark. A plain file is replaced by a whole new one of the same mode and
+    // owner; a link, a file of several names or one in a folder that takes
+    // no new file is written in place. Raises EoptFileError when the file
+    // cannot be written, also when it has no write permission (it is not
+    // replaced).
     void Flush();
 
     // The document as ini text (UTF-8) and from it. A value is the text
@@ -122,6 +126,8 @@ private:
     std::string fFileName;
     std::string fSection;
     std::vector<TSection> fSections;
+    // The file began with the UTF-8 mark: its text is UTF-8.
+    bool fUtf8Bom = false;
 };
 
 class ToptRegistry : public ToptConfigFile

@@ -343,13 +343,15 @@ ToptCluster* TprtDefaultWallPlanLayouter::GetConfig()
 
 void TprtDefaultWallPlanLayouter::CreateOptionPages(IprtPageControl& pages, TprtItemList& items)
 {
+    // The cluster's own sheets set what the title block and the material
+    // table print (the material text, the thickness hint, the saw-cut
+    // length): they stay without the wall's view, whose frame follows.
+    CreateConfigPage(pages);
     if (!items.HasItem(kWallView))
         return;
     TObject* wall = nullptr;
     if (auto* item = dynamic_cast<TprtWallReportItem*>(items.GetObject(kWallView)))
         wall = item->GetWall();
-    // the cluster's own sheets, then the frame
-    CreateConfigPage(pages);
     SetActiveFrame(prtFindSelectedFrame(wall));
     pages.AddFramePage(prtWallPlanFrameKind, *this, "Wandansicht");
 }

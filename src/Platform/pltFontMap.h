@@ -83,7 +83,9 @@ struct TpltCachedFont
     int Advance(std::string_view text) const;
     // The text shaped with this font. Plans repeat the same labels
     // thousands of times, and shaping costs far more than drawing the
-    // glyphs; the texts seen last are kept (a bounded number). The
+    // glyphs; the texts seen last are kept (a bounded number, above the
+    // wall numbers of a large floor: a store smaller than the labels of one
+    // drawing shapes every one of them again at every repaint). The
     // reference stays valid until the next call.
     const TpltShapedText& Shaped(std::string_view text) const;
     // Texts of this many pixels and more are drawn as outlines, not from
@@ -101,7 +103,7 @@ private:
     mutable std::unordered_map<std::string, int> fWidths;
     static constexpr size_t MaxWidths = 4096;
     mutable std::unordered_map<std::string, TpltShapedText> fShaped;
-    static constexpr size_t MaxShaped = 1024;
+    static constexpr size_t MaxShaped = 16384;
 };
 
 // Fonts cached by face, height and style. A negative height is the

@@ -4,6 +4,7 @@
 #include "Controllers/ctrlTools.h"
 #include "Model/modViewBuilders.h"
 
+#include <QBitmap>
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -291,6 +292,17 @@ QImage SnapImage(int index)
         p.drawLine(1, 14, 14, 1);
         p.drawLine(1, 6, 14, 10);
         Caught(p, 8, 8);
+        break;
+    case 44: // perpendicular foot construction: a point, its perpendicular
+             // onto a dashed line with the right-angle mark, and the foot
+        p.setPen(QPen(kDrawing, 1, Qt::DashLine));
+        p.drawLine(1, 12, 14, 12);
+        p.setPen(QPen(kDrawing, 1));
+        p.fillRect(7, 1, 3, 3, kDrawing);
+        p.drawLine(8, 4, 8, 10);
+        p.drawLine(11, 12, 11, 9);
+        p.drawLine(11, 9, 8, 9);
+        Caught(p, 8, 12);
         break;
     default:
         return {};

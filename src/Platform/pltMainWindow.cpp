@@ -655,7 +655,17 @@ void TsvMainForm::FormShow()
 {
     if (fSettings.LoadOptions)
     {
-        ToptAppBase::Instance().Load("Viewer/Velto");
+        // An option file that cannot be written ("-optsave" into a folder
+        // that does not exist) is the user's error, said with the error
+        // icon; the start goes on, and the plan file named with it opens.
+        try
+        {
+            ToptAppBase::Instance().Load("Viewer/Velto");
+        }
+        catch (const std::exception& e)
+        {
+            PlatformDialogs().ShowMessage(this, windowTitle(), QString::fromStdString(e.what()), true);
+        }
         ToptAppBase::Instance().WriteBack = false;
     }
     const std::string file = FirstFileArgument(fSettings.Arguments);

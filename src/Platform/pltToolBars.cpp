@@ -4,9 +4,12 @@
 #include "Tools/tlToolActions.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace sy
 {
@@ -126,7 +129,19 @@ private:
     TControls fControls;
 };
 
+// The button "››" a bar shows when the window is too narrow for its
+// buttons: checked while the bar shows the others unfolded over the window.
+QToolButton* UnfoldButton(QToolBar& bar)
+{
+    return bar.findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"), Qt::FindDirectChildrenOnly);
+}
+
 // Lives with the main window: the categories and their idle update.
+//
+// A bar unfolded by its "››" button stayed unfolded over the drawing after
+// one of its buttons had been used, until the mouse happened to leave it,
+// and Escape did not fold it: it folds as a menu closes, once a button ran
+// and on Escape (which then goes no further, to no tool).
 class TpltToolBars final : public QObject
 {
 public:
@@ -134,13 +149,71 @@ public:
     {
         fCategories.AddActions();
         auto* timer = new QTimer(this);
+        // named, so that a test can wait for an update instead of for a time
+        timer->setObjectName(QStringLiteral("ButtonUpdate"));
         timer->setInterval(200);
         QObject::connect(timer, &QTimer::timeout, this, [this] { fCategories.UpdateAll(); });
         timer->start();
         fCategories.UpdateAll();
+        for (QToolBar* bar : main.findChildren<QToolBar*>())
+        {
+            QObject::connect(bar, &QToolBar::actionTriggered, this,
+                             [this, bar = QPointer<QToolBar>(bar)]
+                             {
+                                 // once the button's own click is over
+                                 QTimer::singleShot(0, this, [bar] { Fold(bar); });
+                             });
+            if (QToolButton* unfold = UnfoldButton(*bar))
+                QObject::connect(unfold, &QToolButton::toggled, this, [this](bool) { WatchEscape(); });
+        }
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        const bool key = event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress;
+        if (!key || static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+            return QObject::eventFilter(watched, event);
+        // no shortcut: the key comes as a key press, which folds the bars
+        event->accept();
+        if (event->type() == QEvent::KeyPress)
+            for (QToolBar* bar : Bars())
+                Fold(bar);
+        return true;
     }
 
 private:
+    QList<QToolBar*> Bars() const
+    {
+        auto* main = qobject_cast<QWidget*>(parent());
+        return main ? main->findChildren<QToolBar*>() : QList<QToolBar*>();
+    }
+    static bool Unfolded(QToolBar& bar)
+    {
+        QToolButton* unfold = UnfoldButton(bar);
+        return unfold && unfold->isVisible() && unfold->isChecked();
+    }
+    static void Fold(QToolBar* bar)
+    {
+        if (bar && Unfolded(*bar))
+            UnfoldButton(*bar)->click();
+    }
+    // Escape is watched while a bar is unfolded, ahead of the window's
+    // shortcuts and tools (a filter installed later is asked first).
+    void WatchEscape()
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app)
+            return;
+        app->removeEventFilter(this);
+        for (QToolBar* bar : Bars())
+            if (Unfolded(*bar))
+            {
+                app->installEventFilter(this);
+                return;
+            }
+    }
+
     TpltCategoryCollection fCategories;
 };
 } // namespace

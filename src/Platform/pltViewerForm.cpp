@@ -372,6 +372,8 @@ void TsvViewerForm::BuildParts()
     PaintBox->installEventFilter(this);
     PaintBox->OnResized = [this](QSize) { ViewTabControlResize(); };
     fScaleCheck = new QTimer(this);
+    // named, so that a test can wait for the check instead of for a time
+    fScaleCheck->setObjectName(QStringLiteral("ScaleCheck"));
     fScaleCheck->setSingleShot(true);
     fScaleCheck->setInterval(150);
     connect(fScaleCheck, &QTimer::timeout, this, [this] { CheckScale(); });
@@ -910,6 +912,7 @@ void TsvViewerForm::ShowWithoutBlock(TvisObjectView& ov)
         ov.ClearSavedView();
         fBlockZoomed = nullptr;
     }
+    ov.ShowAllObjects();
     ov.Rebuild(3);
     PaintBox->Canvas().Flush();
 }
@@ -928,75 +931,31 @@ bool TsvViewerForm::ShowChosenBlock(TsyViewContext& context, TvisObjectView& ov)
     return false;
 }
 
-void TsvViewerForm::HideOffBlock(TvisObjectView& ov, TwObject& block)
+namespace
 {
-    const TNavigationBlocks& blocks = NavigationBlocks();
-    if (!blocks.ObjectsOnBlock)
-        return;
-    // only the block's own objects and those of its nested blocks stay visible
-    const std::vector<TObject*> onBlock = blocks.ObjectsOnBlock(block);
-    const std::unordered_set<TObject*> shown(onBlock.begin(), onBlock.end());
-    Tv2dViewManager& vm = ov.ViewManager();
-    std::vector<TObject*> listed;
-    ov.View().Visibility().CollectObjects(listed);
-    const std::unordered_set<TObject*> all(listed.begin(), listed.end());
-    for (TObject* o : listed)
-        if (!shown.contains(o))
-            vm.HideOwner(o);
-    // the parts of an object (a wall's openings and courses) are painted
-    // under owners of their own: they go with the object they belong to
-    std::vector<TObject*> parts;
-    vm.Groups.ForEachGroup(
-        [&](Tv2dGroup& g)
-        {
-            // a wall combination marks its walls (an invalid one in red):
-            // it goes with them, though it may overlap the block
-            if (auto* combination = dynamic_cast<TcmbWallCombination*>(g.Owner))
-            {
-                bool withShownWall = false;
-                for (int i = 0; i < combination->GetCount() && !withShownWall; ++i)
-                    withShownWall = shown.contains(combination->GetObject(i));
-                if (!withShownWall)
-                    parts.push_back(combination);
-                return;
-            }
-            auto* part = dynamic_cast<TwObject*>(g.Owner);
-            if (!part || all.contains(part))
-                return;
-            for (TwObject* up = part->GetOwner(); up && up != ov.Object(); up = up->GetOwner())
-                if (all.contains(up))
-                {
-                    if (!shown.contains(up))
-                        parts.push_back(part);
-                    break;
-                }
-        });
-    for (TObject* part : parts)
-        vm.HideOwner(part);
+
+// What a block's view shows: the objects on the block (those of its nested
+// blocks among them). A wall combination marks its walls and goes with them:
+// one that marks none of them goes, though it may overlap the block.
+std::vector<TObject*> ShownWithBlock(const TNavigationBlocks& blocks, TwObject& block)
+{
+    std::vector<TObject*> shown = blocks.ObjectsOnBlock(block);
+    const std::unordered_set<TObject*> onBlock(shown.begin(), shown.end());
+    std::erase_if(shown,
+                  [&onBlock](TObject* o)
+                  {
+                      auto* combination = dynamic_cast<TcmbWallCombination*>(o);
+                      if (!combination)
+                          return false;
+                      for (int i = 0; i < combination->GetCount(); ++i)
+                          if (onBlock.contains(combination->GetObject(i)))
+                              return false;
+                      return true;
+                  });
+    return shown;
 }
 
-void TsvViewerForm::HideOffChosenBlock()
-{
-    TsyViewContext* context = fViewerContext->HasContext() ? fViewerContext->GetCurrent() : nullptr;
-    TvisObjectView* ov = context ? context->GetObjectView() : nullptr;
-    const std::string label = fNavigation.GetCurrentBlock();
-    TwObject* block = label.empty() ? nullptr : fNavSelection->FindBlock(label);
-    if (!ov || ov != fBlockZoomed || !block || &ov->View() != GetView())
-        return;
-    Tv2dViewManager& vm = ov->ViewManager();
-    vm.BeginUpdate(0, false);
-    try
-    {
-        HideOffBlock(*ov, *block);
-    }
-    catch (...)
-    {
-        vm.EndUpdate();
-        throw;
-    }
-    vm.EndUpdate();
-    fBlockHiddenAtScale = ov->Canvas().GetScale();
-}
+} // namespace
 
 bool TsvViewerForm::ShowBlockIn(TvisObjectView& ov, const std::string& label)
 {
@@ -1008,6 +967,11 @@ bool TsvViewerForm::ShowBlockIn(TvisObjectView& ov, const std::string& label)
     vm.BeginUpdate(0, false);
     try
     {
+        // The objects off the block are left out of the view rather than
+        // drawn and hidden: a hidden drawing came back with every deselect
+        // or repaint of its object, and could be picked.
+        ov.HideAllObjects();
+        ov.ShowObjects(ShownWithBlock(blocks, *block));
         ov.Rebuild(3);
         double box[4] = {0, 0, 0, 0};
         if (blocks.Extent && blocks.Extent(*block, box))
@@ -1021,11 +985,9 @@ bool TsvViewerForm::ShowBlockIn(TvisObjectView& ov, const std::string& label)
                 extent.Transform(*transform);
             vm.ZoomToExtents(rect, &extent);
             // what is placed by the scale (a wall combination's area among
-            // it) is painted anew in its normal state: the block hides
-            // objects only after this (and again after each later zoom)
+            // it) is painted anew for the block's zoom
             ov.View().RepaintIfScaleChanged();
         }
-        HideOffBlock(ov, *block);
     }
     catch (...)
     {
@@ -1036,7 +998,6 @@ bool TsvViewerForm::ShowBlockIn(TvisObjectView& ov, const std::string& label)
     vm.Redraw(nullptr, 2, false);
     PaintBox->Canvas().Flush();
     fBlockZoomed = &ov;
-    fBlockHiddenAtScale = ov.Canvas().GetScale();
     return true;
 }
 
@@ -1435,8 +1396,6 @@ void TsvViewerForm::CheckScale()
         return;
     }
     view->RepaintIfScaleChanged();
-    if (view->Canvas().GetScale() != fBlockHiddenAtScale)
-        HideOffChosenBlock();
     PaintBox->Canvas().Flush();
 }
 

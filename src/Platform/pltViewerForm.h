@@ -229,16 +229,6 @@ private:
     void ShowWithoutBlock(TvisObjectView& ov);
     // The view last zoomed to a block (compared, never used).
     const TvisObjectView* fBlockZoomed = nullptr;
-    // Hides in the view what is off the block: the objects not on it, the
-    // parts of those objects and the wall combinations of none of its walls.
-    // Inside the view manager's update bracket.
-    void HideOffBlock(TvisObjectView& ov, TwObject& block);
-    // A repaint of what the scale places paints it in its normal state:
-    // the chosen block hides again what of it is off the block.
-    void HideOffChosenBlock();
-    // The scale of the view when the block last hid what is off it: the
-    // scale check repaints what the scale places only at another one.
-    double fBlockHiddenAtScale = 0;
     void SiteSelected(const std::string& caption);
     // The site tree's objects, held weakly; an item keeps its index.
     int KeepTreeObject(TwObject* object);

@@ -171,7 +171,36 @@ TprtCutBrickView::~TprtCutBrickView() = default;
 void TprtCutBrickView::AddObject(std::unique_ptr<Tv2dObject> object)
 {
     if (object)
-        fObjects.push_back(std::move(object));
+        (fBuilding == 1 ? fBeside : fObjects).push_back(std::move(object));
+}
+
+void TprtCutBrickView::BeginArrangement(int index)
+{
+    fBuilding = index == 1 ? 1 : 0;
+}
+
+void TprtCutBrickView::ShowArrangement(int index)
+{
+    fShown = index == 1 && !fBeside.empty() ? 1 : 0;
+}
+
+double TprtCutBrickView::FitScale(double width, double height)
+{
+    // the arrangement that gives the larger drawing in the room; the first
+    // where both give the same
+    ShowArrangement(0);
+    RefreshBounds();
+    const double stacked = TprtPartView::FitScale(width, height);
+    if (fBeside.empty())
+        return stacked;
+    ShowArrangement(1);
+    RefreshBounds();
+    const double beside = TprtPartView::FitScale(width, height);
+    if (beside > stacked * (1 + 1e-9))
+        return beside;
+    ShowArrangement(0);
+    RefreshBounds();
+    return stacked;
 }
 
 void TprtCutBrickView::AddList(Tv2dList& list)
@@ -184,7 +213,7 @@ void TprtCutBrickView::AddList(Tv2dList& list)
 void TprtCutBrickView::DrawContent(Tv2dViewManager& viewManager)
 {
     viewManager.Clear();
-    for (const auto& object : fObjects)
+    for (const auto& object : fShown == 1 ? fBeside : fObjects)
         viewManager.AddObject(object->Clone(), nullptr, "", 3, -1);
     // No painter of this program draws under the "~.BrickCut" keys; the
     // drawing is the painter's objects alone.
@@ -214,8 +243,25 @@ void TprtCutBrickCaption::DrawContent(Tv2dViewManager& vm)
         return t;
     };
     Tv2dCanvas& canvas = GetCanvas();
-    double x = 0.07;
-    const double y = 0.07;
+    // clear of the cell's frame line on the left by the cell's margin, not
+    // on it
+    double x = std::max(0.07, GetCellMargin());
+    double y = 0.07;
+    auto label = text(fLabel, x, y, 1);
+    const double r = std::max(label->GetTextWidth(&canvas), label->GetTextHeight(&canvas)) / 2 + 0.03;
+    // the circle round the label's middle; a circle larger than the caption
+    // stands up into the margin over it rather than down over the cell's
+    // frame line
+    TgeoBoundingBox2D box;
+    label->SetText(fLabel, x + r, y, 0, 1);
+    label->AddBounds(box, &canvas);
+    double middle = box.IsValid() ? (box.MinY + box.MaxY) / 2 : y + r - 0.03;
+    const double lowest = GetFrame().GetHeight() - 0.03 - r;
+    if (middle > lowest)
+    {
+        y -= middle - lowest;
+        middle = lowest;
+    }
     if (fCount > 1)
     {
         auto count = text(std::to_string(fCount) + " x", x, y, 0);
@@ -223,10 +269,8 @@ void TprtCutBrickCaption::DrawContent(Tv2dViewManager& vm)
         vm.AddObject(std::move(count), nullptr, "", 3, -1);
         x += w + 0.1;
     }
-    auto label = text(fLabel, x, y, 1);
-    const double r = std::max(label->GetTextWidth(&canvas), label->GetTextHeight(&canvas)) / 2 + 0.03;
     auto circle = std::make_unique<Tv2dCircle>(false);
-    circle->SetCircle(x + r, y + r - 0.03, r);
+    circle->SetCircle(x + r, middle, r);
     circle->SetFilled(false);
     circle->SetCrayon("prtCutViewCircle");
     circle->SetLevel(65);
@@ -543,10 +587,36 @@ void TprtBrickPainter::CollectLidDims()
         d.Prune(side, level, 3);
 }
 
+TgeoBoundingBox2D TprtBrickPainter::Drawn(const TsgmBrickFaces& faces) const
+{
+    // the chains stand clear of the dotted material outline as of the
+    // brick's: a figure must not sit on the outline beside its line
+    TgeoBoundingBox2D box = faces.Box;
+    if ((!fOptions || fOptions->GetShowMaterialBox()) && faces.RawBox.IsValid())
+        box.IncludeBox(faces.RawBox);
+    return box;
+}
+
 void TprtBrickPainter::Paint(TprtCutBrickView& view)
 {
     if (!fBrick)
         return;
+    // the top view under the front view, and once more beside the end view:
+    // the view shows whichever gives the larger drawing in its cell (a cell
+    // of a sheet turned across is wide and low, one of a sheet upright
+    // narrow and high)
+    view.BeginArrangement(0);
+    PaintArranged(view, false);
+    if (fProjection->Front.Box.IsValid() && fProjection->Top.Box.IsValid())
+    {
+        view.BeginArrangement(1);
+        PaintArranged(view, true);
+    }
+    view.BeginArrangement(0);
+}
+
+void TprtBrickPainter::PaintArranged(TprtCutBrickView& view, bool beside)
+{
     TsgmBrickFaces& lateral = fProjection->Front;
     TsgmBrickFaces& lid = fProjection->Top;
     TsgmBrickFaces& side = fProjection->Side;
@@ -556,9 +626,10 @@ void TprtBrickPainter::Paint(TprtCutBrickView& view)
     CollectLateralDims();
     CollectLidDims();
     if (lateral.Box.IsValid())
-        fLateral.Layout(view, lateral.Box);
+        fLateral.Layout(view, Drawn(lateral));
     if (lid.Box.IsValid())
-        fLid.Layout(view, lid.Box);
+        fLid.Layout(view, Drawn(lid));
+    double lidX = 0, lidY = 0, sideX = 0;
     {
         // the room the chains take: where the other projections go
         std::unique_ptr<TgeoBoundingBox2D> b0 = fLateral.GetBounds(view);
@@ -569,8 +640,19 @@ void TprtBrickPainter::Paint(TprtCutBrickView& view)
             b1->IncludeBox(lid.Box);
         if (b0->IsValid() && b1->IsValid() && lateral.Box.IsValid() && lid.Box.IsValid())
         {
-            lid.Translate(0, -(std::fabs(b1->MaxY - lid.Box.MinY) + std::fabs(b0->MinY - lateral.Box.MinY) + d));
-            side.Translate(d + b0->GetWidth(), 0);
+            sideX = d + b0->GetWidth();
+            side.Translate(sideX, 0);
+            if (beside)
+            {
+                // right of the end view with the room its chains and angles
+                // took on the left in the first arrangement, tops level
+                const double right = side.Box.IsValid() ? Drawn(side).MaxX : b0->MaxX;
+                lidX = right + d - std::min(b1->MinX, lid.Box.MinX - fLidLeftRoom);
+                lidY = lateral.Box.MaxY - lid.Box.MaxY;
+            }
+            else
+                lidY = -(std::fabs(b1->MaxY - lid.Box.MinY) + std::fabs(b0->MinY - lateral.Box.MinY) + d);
+            lid.Translate(lidX, lidY);
         }
     }
     DrawFaces(view);
@@ -585,16 +667,25 @@ void TprtBrickPainter::Paint(TprtCutBrickView& view)
     CollectLidDims();
     if (lateral.Box.IsValid())
     {
-        around[0].IncludeBox(lateral.Box);
+        around[0].IncludeBox(Drawn(lateral));
         fLateral.Layout(view, around[0]);
     }
     if (lid.Box.IsValid())
     {
-        around[1].IncludeBox(lid.Box);
+        around[1].IncludeBox(Drawn(lid));
         fLid.Layout(view, around[1]);
+        if (!beside)
+        {
+            std::unique_ptr<TgeoBoundingBox2D> taken = fLid.GetBounds(view);
+            taken->IncludeBox(around[1]);
+            fLidLeftRoom = taken->IsValid() ? std::max(0.0, lid.Box.MinX - taken->MinX) : 0.0;
+        }
     }
     fLid.Draw(view);
     fLateral.Draw(view);
+    // the projections back where they were, for the next arrangement
+    lid.Translate(-lidX, -lidY);
+    side.Translate(-sideX, 0);
 }
 
 void TprtBrickPainter::DrawFaces(TprtCutBrickView& view)

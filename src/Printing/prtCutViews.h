@@ -43,10 +43,24 @@ public:
     }
     // Clones of the built objects, so that the drawing can be rebuilt.
     void DrawContent(Tv2dViewManager& viewManager) override;
+    // The painter builds the drawing in two arrangements: the top view
+    // under the front view (0, the objects above) and beside the end view
+    // (1). Objects added go to the arrangement begun last.
+    void BeginArrangement(int index);
+    int BesideCount() const { return int(fBeside.size()); }
+    // The arrangement drawn: 1 only when it was built.
+    void ShowArrangement(int index);
+    int GetShownArrangement() const { return fShown; }
+    // Shows the arrangement that fits the room at the larger scale and
+    // answers that scale.
+    double FitScale(double width, double height) override;
 
 private:
     TsgmBrick* fBrick;
     std::vector<std::unique_ptr<Tv2dObject>> fObjects;
+    std::vector<std::unique_ptr<Tv2dObject>> fBeside;
+    int fBuilding = 0;
+    int fShown = 0;
 };
 
 class TprtCutBrickCaption : public TprtPartCaption
@@ -139,6 +153,10 @@ public:
     void CollectLidDims();
 
 private:
+    void PaintArranged(TprtCutBrickView& view, bool beside);
+    // The box a projection's chains go round: the brick's outline and,
+    // where it is drawn, the uncut material's.
+    TgeoBoundingBox2D Drawn(const TsgmBrickFaces& faces) const;
     void DrawFaces(TprtCutBrickView& view);
     // Adds the angle dimensions of the front and the top view; answers
     // what they take in each.
@@ -151,6 +169,8 @@ private:
     bool fCutPosition = false;
     std::unique_ptr<TsgmBrickProjection> fProjection;
     TprtBrickDimensions fLateral, fLid;
+    // How far the top view's chains and angles reach left of it.
+    double fLidLeftRoom = 0;
 };
 
 // The crayons of cut brick drawings.

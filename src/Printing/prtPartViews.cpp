@@ -101,7 +101,7 @@ void TprtPartView::AddExtents(TprtPartExtents& extents, double scale) const
     extents.Include(w * scale + 2 * fMargin, h * scale + 2 * fMargin);
 }
 
-double TprtPartView::FitScale(double width, double height) const
+double TprtPartView::FitScale(double width, double height)
 {
     const double w = fBounds->IsValid() ? fBounds->GetWidth() : 0;
     const double h = fBounds->IsValid() ? fBounds->GetHeight() : 0;

@@ -46,7 +46,7 @@ public:
     // The scale at which the content fits the size less the margins. Empty
     // content in one direction is not measured in it; content empty in both
     // or no room left give the smallest scale instead of a division by zero.
-    double FitScale(double width, double height) const;
+    virtual double FitScale(double width, double height);
     void SetFrameSize(double width, double height);
     void SetWindowScale(double scale);
     // The content's (minX, minY) lands at the frame's corner, inside the

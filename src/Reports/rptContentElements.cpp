@@ -152,8 +152,11 @@ void TrptCustomCellContent::Render(Tv2dViewManager& manager, TrptReportView& vie
         CellFormat->GetAttribs().ApplyTo(*cell);
         CellFormat->GetAttribs().ApplyTo(*frame);
     }
-    manager.AddObjectOnTop(std::move(cell), nullptr, "", 3, -1);
-    manager.AddObjectOnTop(std::move(frame), nullptr, "", 3, -1);
+    // by level: every cell's background goes under every cell's border, so
+    // a cell placed against the one before it does not paint over half of
+    // that one's border (an underline turned into a hairline)
+    manager.AddObject(std::move(cell), nullptr, "", 3, -1);
+    manager.AddObject(std::move(frame), nullptr, "", 3, -1);
 }
 
 void TrptCellContent::ReadAttributes(TReportScriptScanner& scanner)

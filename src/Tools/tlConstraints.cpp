@@ -125,21 +125,6 @@ void TToolConstraintList::Add(std::unique_ptr<TToolConstraint> constraint)
     fItems.push_back(std::move(constraint));
 }
 
-void TToolConstraintList::RemoveOfClass(const TClassInfo& kind)
-{
-    std::vector<std::unique_ptr<TToolConstraint>> gone;
-    for (auto it = fItems.begin(); it != fItems.end();)
-        if (&(*it)->ClassType() == &kind)
-        {
-            gone.push_back(std::move(*it));
-            it = fItems.erase(it);
-        }
-        else
-            ++it;
-    for (auto& c : gone)
-        c->Hide();
-}
-
 void TToolConstraintList::ShowAll()
 {
     for (const auto& c : fItems)

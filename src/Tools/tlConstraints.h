@@ -74,9 +74,6 @@ class TToolConstraintList
 public:
     explicit TToolConstraintList(TConstrainedTool* tool) : fTool(tool) {}
     void Add(std::unique_ptr<TToolConstraint> constraint);
-    // Frees the constraints of exactly that class (their drawing and their
-    // bar items go with them).
-    void RemoveOfClass(const TClassInfo& kind);
     int Count() const noexcept { return static_cast<int>(fItems.size()); }
     TToolConstraint* Items(int i) const { return fItems.at(static_cast<size_t>(i)).get(); }
     void ShowAll();

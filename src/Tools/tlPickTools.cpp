@@ -113,10 +113,8 @@ void TConstrainedTool::AcceptPick(TObject* sender, std::unique_ptr<TObject> resu
 {
     if (auto* constraint = dynamic_cast<TToolConstraint*>(result.get()))
     {
-        // A step holds one construction of each kind: a second distance
-        // replaces the first, with its edit, instead of adding a second
-        // "Abstand" edit that no one could tell from the first.
-        fConstraints->RemoveOfClass(constraint->ClassType());
+        // every construction is kept, a second one of a kind as well: each
+        // shows its own edit or button while the step shows
         (void)result.release();
         fConstraints->Add(std::unique_ptr<TToolConstraint>(constraint));
         return;
@@ -259,7 +257,10 @@ void TGeoPickTool::AcceptCandidate()
     if (!fCandidate)
         return;
     std::unique_ptr<Tv2dObject> copy = fCandidate->Clone();
-    ClearCandidate();
+    // taken off the screen too: a pick that ends a construction leaves no
+    // view that draws over the mark of its candidate
+    FreeCandidate();
+    tl::EraseFeedback(ViewManager(), this);
     ++fAccepted;
     DeliverResult(std::move(copy));
     if (fAccepted == 1)

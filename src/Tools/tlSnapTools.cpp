@@ -171,6 +171,23 @@ void TGeoSnapTool::Initialize()
     auto option = std::make_unique<TtlModeButtonsOption>(this, false);
     fOption = option.get();
     AddOption(std::move(option));
+}
+
+void TGeoSnapTool::ShowOptions()
+{
+    TGeoPickTool::ShowOptions();
+    PushStatusEntry();
+}
+
+// The entry of this tool's coordinates goes on the status texts when the
+// tool first shows, not when it is made: a tool is made before the one it
+// interrupts is hidden, and an entry pushed then would cover the other
+// tool's coordinates, which that tool could no longer take away and which
+// came back once this tool had gone.
+void TGeoSnapTool::PushStatusEntry()
+{
+    if (fPushed)
+        return;
     if (TUpdateManager* um = TUpdateManager::Instance())
     {
         um->PushStatusText(std::string());
@@ -365,6 +382,7 @@ void TGeoSnapTool::ShowCoordinates(const std::string& prefix, double x, double y
         y -= fReference->Y;
     }
     fCoordText = Coordinates(prefix, x * 1000.0, y * 1000.0);
+    PushStatusEntry();
     TUpdateManager* um = TUpdateManager::Instance();
     if (!um || !fPushed)
         return;

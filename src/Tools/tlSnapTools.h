@@ -64,6 +64,7 @@ public:
     // Paused under another tool: the coordinates leave the status bar and
     // the help lines the view, as a running step shows them.
     void HideOptions() override;
+    void ShowOptions() override;
 
     // The automatic help lines of this tool; none with "UseAutoExtend" off
     // or before the tool has a view.
@@ -83,6 +84,7 @@ public:
 
 private:
     void ShowCoordinates(const std::string& prefix, double x, double y);
+    void PushStatusEntry();
     void DrawCrossHair(double x, double y);
     void PrepareAutoExtension();
     std::unique_ptr<TgeoPoint2D> fReference;

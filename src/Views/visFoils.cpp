@@ -500,22 +500,35 @@ void TvisVisibility::CollectPlacedByScale(std::vector<TObject*>& objects) const
         f->CollectPlacedByScale(objects);
 }
 
-void TvisVisibility::SetPaleFlags()
+void TvisVisibility::ForEachTable(const std::function<void(TvisPaintableTable&)>& action)
 {
     for (auto& f : fFoils)
-        f->Paintables().SetPaleFlags();
+        action(f->Paintables());
+}
+
+void TvisVisibility::SetPaleFlags()
+{
+    ForEachTable([](TvisPaintableTable& t) { t.SetPaleFlags(); });
 }
 
 void TvisVisibility::ClearPaleFlags()
 {
-    for (auto& f : fFoils)
-        f->Paintables().ClearPaleFlags();
+    ForEachTable([](TvisPaintableTable& t) { t.ClearPaleFlags(); });
 }
 
 void TvisVisibility::ClearPaleFlagsFor(const std::vector<TObject*>& objects)
 {
-    for (auto& f : fFoils)
-        f->Paintables().ClearPaleFlagsFor(objects);
+    ForEachTable([&objects](TvisPaintableTable& t) { t.ClearPaleFlagsFor(objects); });
+}
+
+void TvisVisibility::SetHiddenFlags()
+{
+    ForEachTable([](TvisPaintableTable& t) { t.SetHiddenFlags(); });
+}
+
+void TvisVisibility::ClearHiddenFlagsFor(const std::vector<TObject*>& objects)
+{
+    ForEachTable([&objects](TvisPaintableTable& t) { t.ClearHiddenFlagsFor(objects); });
 }
 
 } // namespace sy

@@ -10,6 +10,7 @@
 #include "Views/visPaintables.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -267,11 +268,15 @@ public:
     void CollectObjects(std::vector<TObject*>& objects) const;
     // The shown objects whose last painting placed objects for the scale.
     void CollectPlacedByScale(std::vector<TObject*>& objects) const;
+    // The flags of the paintables of every foil (TvisPaintableTable).
     void SetPaleFlags();
     void ClearPaleFlags();
     void ClearPaleFlagsFor(const std::vector<TObject*>& objects);
+    void SetHiddenFlags();
+    void ClearHiddenFlagsFor(const std::vector<TObject*>& objects);
 
 private:
+    void ForEachTable(const std::function<void(TvisPaintableTable&)>& action);
     TvisFoilFolder* fFolder;
     IvisVisibilityOwner* fOwner;
     std::vector<std::unique_ptr<TvisFoil>> fFoils;

@@ -145,6 +145,7 @@ void TvisObjectView::Rebuild(uint8_t mode)
             const TAddingForRebuild adding(fAddingForRebuild);
             AddObjects();
         }
+        HideObjectsNotShownAlone();
         FitView();
     }
     catch (...)
@@ -153,6 +154,34 @@ void TvisObjectView::Rebuild(uint8_t mode)
         throw;
     }
     vm.EndUpdate();
+}
+
+void TvisObjectView::HideAllObjects()
+{
+    fShownAlone = std::make_unique<TwReferenceList>();
+}
+
+void TvisObjectView::ShowObjects(const std::vector<TObject*>& objects)
+{
+    if (!fShownAlone)
+        return;
+    for (TObject* o : objects)
+        if (auto* object = dynamic_cast<TwObject*>(o))
+            fShownAlone->Add(object);
+}
+
+void TvisObjectView::HideObjectsNotShownAlone()
+{
+    if (!fShownAlone)
+        return;
+    std::vector<TObject*> shown;
+    shown.reserve(static_cast<size_t>(fShownAlone->GetCount()));
+    for (int i = 0; i < fShownAlone->GetCount(); ++i)
+        if (TwObject* object = fShownAlone->GetObject(i))
+            shown.push_back(object);
+    TvisVisibility& visibility = fView->Visibility();
+    visibility.SetHiddenFlags();
+    visibility.ClearHiddenFlagsFor(shown);
 }
 
 void TvisObjectView::ObjectAdded(TObject* object, const std::string& foilName)

@@ -7,6 +7,7 @@
 // finds it again with its zoom state. Callers hold object views through
 // counted weak handles that survive them.
 
+#include "Root/wObjects.h"
 #include "Views/visViews.h"
 #include "v2d/Render/v2dDevice.h"
 #include "v2d/Render/v2dTransform.h"
@@ -102,6 +103,16 @@ public:
     {
         fView->Visibility().ClearPaleFlagsFor(objects);
     }
+    // Shows some of the view's objects alone (a block of a floor): after
+    // HideAllObjects only the objects given to ShowObjects are drawn, at the
+    // next rebuild and every one after it until ShowAllObjects. The others
+    // are out of the view: nothing of them is drawn or found by a pick, and
+    // no select, deselect or repaint of theirs brings them back. Objects
+    // added between rebuilds are drawn.
+    void HideAllObjects();
+    void ShowObjects(const std::vector<TObject*>& objects);
+    void ShowAllObjects() { fShownAlone.reset(); }
+    bool ShowsAllObjects() const noexcept { return fShownAlone == nullptr; }
 
     TvisView2D& View() const noexcept { return *fView; }
     Tv2dCanvas& Canvas() const noexcept { return fView->Canvas(); }
@@ -127,6 +138,10 @@ private:
     Tv2dDeviceRect fViewport{};
     // Rebuild is adding the objects: FitView paints them all.
     bool fAddingForRebuild = false;
+    // The objects shown alone (weakly: one may go meanwhile); none when
+    // every object is shown.
+    std::unique_ptr<TwReferenceList> fShownAlone;
+    void HideObjectsNotShownAlone();
 };
 
 class TvisViewBuilder

@@ -173,6 +173,8 @@ void TvisPaintableTable::Forget(TvisPaintable& p)
 // too) and the batch goes on.
 void TvisPaintableTable::Paint(TvisPaintable& p, TvisPainterList& painters, Tv2dViewManager& viewManager)
 {
+    if (p.Hidden)
+        return;
     const bool outer = visPainting::TakePlacedByScale();
     try
     {
@@ -267,7 +269,7 @@ void TvisPaintableTable::Flush(TvisPainterList& painters, Tv2dViewManager& viewM
                 if (p.SelectAfterPaint && p.Object != nullptr)
                 {
                     p.SelectAfterPaint = false;
-                    if (p.Pale)
+                    if (p.Pale || p.Hidden)
                         p.Change = pcSelect; // waits like any select on a pale object
                     else
                         viewManager.SelectOwner(p.Object);
@@ -278,7 +280,8 @@ void TvisPaintableTable::Flush(TvisPainterList& painters, Tv2dViewManager& viewM
                 Free(p);
                 continue;
             case pcSelect:
-                if (!p.Pale)
+                // nothing of a hidden object is drawn to be shown selected
+                if (!p.Pale && !p.Hidden)
                 {
                     viewManager.SelectOwner(p.Object);
                     p.Change = pcNone;
@@ -396,25 +399,18 @@ void TvisPaintableTable::CollectPlacedByScale(std::vector<TObject*>& objects) co
             objects.push_back(p->Object);
 }
 
-void TvisPaintableTable::SetPaleFlags()
+void TvisPaintableTable::SetFlags(bool TvisPaintable::*flag, bool value)
 {
     for (const auto& p : fList.Items)
         if (p)
-            p->Pale = true;
+            (*p).*flag = value;
 }
 
-void TvisPaintableTable::ClearPaleFlags()
-{
-    for (const auto& p : fList.Items)
-        if (p)
-            p->Pale = false;
-}
-
-void TvisPaintableTable::ClearPaleFlagsFor(const std::vector<TObject*>& objects)
+void TvisPaintableTable::ClearFlagFor(bool TvisPaintable::*flag, const std::vector<TObject*>& objects)
 {
     for (TObject* o : objects)
         if (TvisPaintable* p = Find(o))
-            p->Pale = false;
+            (*p).*flag = false;
 }
 
 void TvisPaintableTable::Clear()

@@ -37,6 +37,10 @@ public:
     explicit TvisPaintable(TObject* object) : Object(object), OwnerKey(object) {}
 
     bool Pale = false;
+    // Out of the view (the view shows some of its objects alone): never
+    // painted, so nothing of it is drawn or found, whatever selects,
+    // deselects or repaints it.
+    bool Hidden = false;
     // Cleared when the object is removed.
     TObject* Object;
     // Display objects are found in the view manager by this owner.
@@ -98,9 +102,18 @@ public:
     void CollectObjects(std::vector<TObject*>& objects) const;
     // The objects whose last painting placed objects for the canvas's scale.
     void CollectPlacedByScale(std::vector<TObject*>& objects) const;
-    void SetPaleFlags();
-    void ClearPaleFlags();
-    void ClearPaleFlagsFor(const std::vector<TObject*>& objects);
+    // The flags take effect at the next repaint of the objects.
+    void SetPaleFlags() { SetFlags(&TvisPaintable::Pale, true); }
+    void ClearPaleFlags() { SetFlags(&TvisPaintable::Pale, false); }
+    void ClearPaleFlagsFor(const std::vector<TObject*>& objects)
+    {
+        ClearFlagFor(&TvisPaintable::Pale, objects);
+    }
+    void SetHiddenFlags() { SetFlags(&TvisPaintable::Hidden, true); }
+    void ClearHiddenFlagsFor(const std::vector<TObject*>& objects)
+    {
+        ClearFlagFor(&TvisPaintable::Hidden, objects);
+    }
     void Clear();
 
     TvisPaintableList& List() noexcept { return fList; }
@@ -116,6 +129,8 @@ private:
     void Replay();
     std::vector<TDeferred> fDeferred;
 
+    void SetFlags(bool TvisPaintable::*flag, bool value);
+    void ClearFlagFor(bool TvisPaintable::*flag, const std::vector<TObject*>& objects);
     void SetChange(TObject* object, uint8_t kind);
     void Paint(TvisPaintable& p, TvisPainterList& painters, Tv2dViewManager& viewManager);
     void Forget(TvisPaintable& p);

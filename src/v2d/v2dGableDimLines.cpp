@@ -135,17 +135,18 @@ std::unique_ptr<Tv2dList> Tv2dGableDimLine::BuildObjects(bool withSpine, bool wi
                 t->SetVertAlign(0);
                 t->SetHorzAlign(1);
             }
-            else if (row.Direction > 0)
-            {
-                t->SetText(text, x - 2 * s, L, 0, 1);
-                t->SetVertAlign(2);
-                t->SetHorzAlign(2);
-            }
             else
             {
-                t->SetText(text, x + 2 * s, L, 0, 1);
-                t->SetVertAlign(2);
-                t->SetHorzAlign(0);
+                // beside the chevron, on the line's height where the line
+                // ends there; where the spine runs on past the chevron on the
+                // text's side the figure goes above it, as it would stand on
+                // its own line
+                const bool left = row.Direction > 0;
+                const bool onSpine = withSpine && (left ? x > Rows.GetMinPosition() + 1e-9
+                                                        : x < Rows.GetMaxPosition() - 1e-9);
+                t->SetText(text, left ? x - 2 * s : x + 2 * s, onSpine ? L + s : L, 0, 1);
+                t->SetVertAlign(onSpine ? 0 : 2);
+                t->SetHorzAlign(left ? 2 : 0);
             }
             t->SetCrayon(TextCrayon);
             list->Add(std::move(t));

@@ -182,7 +182,7 @@ void Tv2dPolyHatch::Draw(Tv2dCanvas& canvas)
             hatch->Apply(variant, canvas, Blend.get());
             THatchRestore restore{[&] { hatch->Restore(canvas); }};
             for (int i = 0; i < mesh.GetCount(); ++i)
-                canvas.DrawPolygon(*mesh.GetItem(i)->CreateJoinedPolygon(), false);
+                canvas.FillPolyHoles(*mesh.GetItem(i));
         }
         Tv2dHatchRenderer renderer(canvas, variant);
         hatch->SetupRenderer(canvas, variant, Blend.get(), renderer);

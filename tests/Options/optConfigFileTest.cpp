@@ -4,9 +4,16 @@
 #include "optTestSupport.h"
 
 #include <filesystem>
+#include <functional>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace sy;
 using namespace sy::test;
+
+namespace fs = std::filesystem;
 
 using optIniFile = OptionsTest;
 using optRegistry = OptionsTest;
@@ -119,13 +126,173 @@ TEST_F(optIniFile, FlushFailureIsReportedAndKeepsTheOldFile)
     missingFolder.WriteInteger("x", 1);
     EXPECT_THROW(missingFolder.Flush(), EoptFileError);
 
+    // a file without write permission is refused
     WriteFileText(Dir + "/keep.ini", "[Old]\r\nv=1\r\n");
-    std::filesystem::create_directory(Dir + "/keep.ini.new"); // the new file cannot be created
+    fs::permissions(Dir + "/keep.ini",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     ToptIniFile ini(Dir + "/keep.ini");
     ini.OpenSection("New");
     ini.WriteInteger("v", 2);
     EXPECT_THROW(ini.Flush(), EoptFileError);
     EXPECT_EQ(ReadFileText(Dir + "/keep.ini"), "[Old]\r\nv=1\r\n");
+}
+
+namespace
+{
+
+// Runs the step as an ordinary user and answers whether it succeeded: root
+// may write into any folder, and a test of a folder's permission run as
+// root drops its rights in a child process.
+bool AsOrdinaryUser(const std::function<bool()>& step)
+{
+    if (::geteuid() != 0)
+        return step();
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        bool ok = false;
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0)
+            ok = step();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// The file's ini document with a section added, flushed; false when the
+// flush fails.
+bool FlushAddingASection(const std::string& file)
+{
+    try
+    {
+        ToptIniFile ini(file);
+        ini.OpenSection("New");
+        ini.WriteInteger("v", 2);
+        ini.Flush();
+        return true;
+    }
+    catch (const EoptFileError&)
+    {
+        return false;
+    }
+}
+
+} // namespace
+
+// The flush wrote a new file and renamed it over the old one whatever the
+// old one was: a read-only file was replaced and came out writable, a file
+// in a folder without write permission could not be saved at all, a link
+// became a plain file while its target kept the old values, and a second
+// name of the file kept them too. The file stays what it was.
+TEST_F(optIniFile, FlushKeepsTheFileWhatItWas)
+{
+    const std::string old = "[Old]\r\nv=1\r\n";
+    const std::string written = old + "\r\n[New]\r\nv=2\r\n";
+    const fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    const struct
+    {
+        const char* Name;
+        // makes the file (and what it needs) below the folder; answers the
+        // name the flush writes to
+        std::function<std::string(const std::string&)> Make;
+        bool Written;
+        // what the file must be after the flush, besides its text
+        std::function<void(const std::string&)> Check;
+    } cases[] = {
+        {"a plain file keeps its mode",
+         [&](const std::string& dir)
+         {
+             WriteFileText(dir + "/a.ini", old);
+             fs::permissions(dir + "/a.ini",
+                             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+             return dir + "/a.ini";
+         },
+         true,
+         [](const std::string& dir)
+         {
+             EXPECT_EQ(fs::status(dir + "/a.ini").permissions(),
+                       fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+         }},
+        {"a read-only file is refused",
+         [&](const std::string& dir)
+         {
+             WriteFileText(dir + "/a.ini", old);
+             fs::permissions(dir + "/a.ini", readOnly);
+             return dir + "/a.ini";
+         },
+         false,
+         [&](const std::string& dir) { EXPECT_EQ(fs::status(dir + "/a.ini").permissions(), readOnly); }},
+        {"a link writes its target",
+         [&](const std::string& dir)
+         {
+             WriteFileText(dir + "/a.ini", old);
+             fs::create_symlink(dir + "/a.ini", dir + "/link.ini");
+             return dir + "/link.ini";
+         },
+         true, [](const std::string& dir) { EXPECT_TRUE(fs::is_symlink(dir + "/link.ini")); }},
+        {"a second name of the file sees the new text",
+         [&](const std::string& dir)
+         {
+             WriteFileText(dir + "/a.ini", old);
+             fs::create_hard_link(dir + "/a.ini", dir + "/second.ini");
+             return dir + "/second.ini";
+         },
+         true, [&](const std::string& dir) { EXPECT_EQ(ReadFileText(dir + "/second.ini"), written); }},
+        {"a file in a folder without write permission is written in place",
+         [&](const std::string& dir)
+         {
+             fs::create_directory(dir + "/locked");
+             WriteFileText(dir + "/locked/a.ini", old);
+             // the ordinary user owns the file, not the folder
+             if (::geteuid() == 0 && (::chown((dir + "/locked/a.ini").c_str(), 65534, 65534) != 0 ||
+                                      ::chmod(Dir.c_str(), 0755) != 0 || ::chmod(dir.c_str(), 0755) != 0))
+                 ADD_FAILURE() << "chown";
+             fs::permissions(dir + "/locked", fs::perms::owner_read | fs::perms::owner_exec |
+                                                  fs::perms::group_read | fs::perms::group_exec |
+                                                  fs::perms::others_read | fs::perms::others_exec);
+             return dir + "/locked/a.ini";
+         },
+         true, [](const std::string& dir) { EXPECT_TRUE(fs::is_regular_file(dir + "/locked/a.ini")); }},
+    };
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        const std::string dir = Dir + "/case" + std::to_string(++n);
+        fs::create_directory(dir);
+        const std::string file = c.Make(dir);
+        const bool locked = fs::exists(dir + "/locked");
+        EXPECT_EQ(locked ? AsOrdinaryUser([&] { return FlushAddingASection(file); })
+                         : FlushAddingASection(file),
+                  c.Written);
+        // the text the flush wrote, wherever it went
+        EXPECT_EQ(ReadFileText(dir + (locked ? "/locked/a.ini" : "/a.ini")), c.Written ? written : old);
+        c.Check(dir);
+        if (locked)
+            fs::permissions(dir + "/locked", fs::perms::all, fs::perm_options::add);
+    }
+}
+
+// A UTF-8 mark before the first section hid the section (its name began
+// with the mark), and the next flush dropped the mark. The file is read as
+// the UTF-8 it says it is and keeps its mark.
+TEST_F(optIniFile, TheUtf8MarkIsReadAndKept)
+{
+    const std::string mark = "\xEF\xBB\xBF";
+    WriteFileText(Dir + "/u.ini", mark + "[First]\r\nName=Gr\xC3\xB6\xC3\x9F"
+                                         "e\r\n[Second]\r\nw=2\r\n");
+    ToptIniFile ini(Dir + "/u.ini");
+    EXPECT_TRUE(ini.OpenSection("First"));
+    std::string name;
+    EXPECT_TRUE(ini.ReadString("Name", name));
+    EXPECT_EQ(name, "Gr\xC3\xB6\xC3\x9F"
+                    "e");
+    ini.OpenSection("Second");
+    ini.WriteInteger("w", 3);
+    ini.Flush();
+    EXPECT_EQ(ReadFileText(Dir + "/u.ini"), mark + "[First]\r\nName=Gr\xC3\xB6\xC3\x9F"
+                                                   "e\r\n\r\n[Second]\r\nw=3\r\n");
 }
 
 TEST_F(optIniFile, DamagedTextGivesWhatCanBeRead)

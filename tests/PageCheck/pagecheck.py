@@ -60,6 +60,48 @@ def _white(colour):
     return min(colour) > 0.98
 
 
+class Word(tuple):
+    """A word as (box, text, size, item, clipped), with its ink as a turned
+    rectangle: the axes along and across the text (y down, across pointing
+    up the glyphs), the extents along (t0, t1) and across (s0 at the
+    baseline, s1 at the cap height), and the drawing step of its glyphs."""
+
+    def quad_points(self):
+        (dx, dy), (ux, uy) = self.axes
+        return [(t * dx + s * ux, t * dy + s * uy) for t, s in
+                ((self.t0, self.s0), (self.t1, self.s0), (self.t1, self.s1), (self.t0, self.s1))]
+
+
+def _word(glyphs, item, clipped, clip):
+    """The Word of glyphs [(char, size, seq, direction)]: from the baseline
+    up to the cap height, along the text from its first glyph's ink to its
+    last's."""
+    size = max(s for _, s, _, _ in glyphs)
+    dx, dy = glyphs[0][3] or (1.0, 0.0)
+    ux, uy = dy, -dx
+    corners = [(x, y) for c, _, _, _ in glyphs for x in (c["bbox"][0], c["bbox"][2]) for y in (c["bbox"][1], c["bbox"][3])]
+    t0 = min(x * dx + y * dy for x, y in corners)
+    t1 = max(x * dx + y * dy for x, y in corners)
+    base = min(c["origin"][0] * ux + c["origin"][1] * uy for c, _, _, _ in glyphs)
+    s0, s1 = base - 0.1 * size, base + 0.72 * size
+    pts = [(t * dx + s * ux, t * dy + s * uy) for t in (t0, t1) for s in (s0, s1)]
+    box = (min(p[0] for p in pts), min(p[1] for p in pts), max(p[0] for p in pts), max(p[1] for p in pts))
+    if clip:
+        # what the clip leaves of a text cut at a drawing's edge
+        box = intersect(box, clip) or box
+    w = Word((box, "".join(c["c"] for c, _, _, _ in glyphs), size, item, clipped))
+    w.axes = ((dx, dy), (ux, uy))
+    w.t0, w.t1, w.s0, w.s1 = t0, t1, s0, s1
+    w.seq = min(g[2] for g in glyphs)
+    w.clip = clip
+    if clip and box != (min(p[0] for p in pts), min(p[1] for p in pts), max(p[0] for p in pts),
+                        max(p[1] for p in pts)):
+        # a clipped word: its visible part, upright
+        w.axes = ((1.0, 0.0), (0.0, -1.0))
+        w.t0, w.t1, w.s0, w.s1 = box[0], box[2], -box[3], -box[1]
+    return w
+
+
 class Page:
     def __init__(self, page):
         self.page = page
@@ -68,6 +110,8 @@ class Page:
         self.ops = page_ops(page)
         self.frame = self._frame()
         self.words = self._words()
+        self._frame_boxes = None
+        self._by_edge = None
 
     def _frame(self):
         full = _area((0, 0, self.rect.width, self.rect.height))
@@ -79,9 +123,13 @@ class Page:
 
     def _words(self):
         """The visible texts of the program, one per text it drew, split into
-        words: (box, word, size, text item, clipped). A text's glyphs are
-        found by their origins among the characters PyMuPDF reads: the
-        program's printer shows every glyph on its own."""
+        words: (box, word, size, text item, clipped), each a Word that also
+        knows its ink as a turned rectangle (quad, axes) and the drawing
+        step of its first glyph (seq). A text's glyphs are found by their
+        origins among the characters PyMuPDF reads: the program's printer
+        shows every glyph on its own. The box is the quad's extent: a text
+        the program turned (a brick's length along its brick, a dimension's
+        figure along its line) takes the room it takes on the sheet."""
         origins = {}
         for op in self.ops:
             if op.kind == "text":
@@ -103,30 +151,23 @@ class Page:
                                         op, best = cand, d
                         if op is None:
                             continue
-                        items.setdefault(op.item, []).append((op.seq, ch, span["size"], op.clip))
+                        items.setdefault(op.item, []).append((op.seq, ch, span["size"], op.clip, line["dir"]))
         words = []
         for item, glyphs in items.items():
             glyphs.sort(key=lambda g: g[0])
             current = []
             word_clip = None
             clipped = any(g[3] is not None for g in glyphs)
-            for seq, ch, size, clip in glyphs + [(None, None, 0, None)]:
+            for seq, ch, size, clip, direction in glyphs + [(None, None, 0, None, None)]:
                 blank = ch is None or not ch["c"].strip()
                 if not blank:
                     cx, cy = (ch["bbox"][0] + ch["bbox"][2]) / 2, (ch["bbox"][1] + ch["bbox"][3]) / 2
                     if clip is None or (clip[0] <= cx <= clip[2] and clip[1] <= cy <= clip[3]):
-                        current.append((ch, size))
+                        current.append((ch, size, seq, direction))
                         word_clip = clip
                         continue
                 if current:
-                    size = max(s for _, s in current)
-                    # the glyphs' ink: from the baseline up to the cap height
-                    base = max(c["origin"][1] for c, _ in current)
-                    box = (min(c["bbox"][0] for c, _ in current), base - 0.72 * size,
-                           max(c["bbox"][2] for c, _ in current), base + 0.1 * size)
-                    # what the clip leaves of a text cut at a drawing's edge
-                    box = intersect(box, word_clip) or box if word_clip else box
-                    words.append((box, "".join(c["c"] for c, _ in current), size, item, clipped))
+                    words.append(_word(current, item, clipped, word_clip))
                     current = []
         words.sort(key=lambda w: (w[3], w[0][0]))
         return words
@@ -152,12 +193,15 @@ class Page:
                 and _white(op.fill) and 0 < _area(op.rect) < 0.2 * full]
 
     def frame_lines(self):
-        """The black lines along the edges of the page frame and of the
-        views' white areas: (op, (x0, y0, x1, y1) centre line)."""
+        """The black lines along the edges of the page frame, of the views'
+        white areas and of the cells of tables and title blocks (a cell's
+        border, an underline): (op, (x0, y0, x1, y1) centre line)."""
         full = _area((0, 0, self.rect.width, self.rect.height))
         boxes = [op.rect for op in self.ops
                  if op.kind in ("fill", "fillstroke") and op.rect and op.clip is None and _white(op.fill)
                  and _area(op.rect) > 0.2 * full]
+        cells = [op.rect for op in self.ops
+                 if op.kind in ("fill", "fillstroke") and op.rect and _white(op.fill) and _area(op.rect) < 0.2 * full]
         lines = []
         for op in self.ops:
             if op.kind != "stroke" or _light(op.stroke) or len(op.subpaths) != 1:
@@ -166,15 +210,67 @@ class Page:
             if len(pts) != 2:
                 continue
             (ax, ay), (bx, by) = pts
-            for r in boxes:
-                on_h = abs(ay - by) < 0.01 and any(abs(ay - e) < 0.3 for e in (r[1], r[3])) \
-                    and min(ax, bx) >= r[0] - 0.3 and max(ax, bx) <= r[2] + 0.3
-                on_v = abs(ax - bx) < 0.01 and any(abs(ax - e) < 0.3 for e in (r[0], r[2])) \
-                    and min(ay, by) >= r[1] - 0.3 and max(ay, by) <= r[3] + 0.3
-                if on_h or on_v:
+            for r in boxes + cells:
+                if _on_edge((ax, ay), (bx, by), r):
                     lines.append((op, (min(ax, bx), min(ay, by), max(ax, bx), max(ay, by))))
                     break
         return lines
+
+    def covering(self, line, strip):
+        """The operations after the line that may paint over it: anything
+        over a frame line; over a cell's border only the white box of a
+        neighbouring cell, whose edge the line is too (a drawing's white
+        body over another's outline is the drawing's own business), and the
+        lines along it that draw it again."""
+        (ax, ay), (bx, by) = line.subpaths[0]
+        if self._frame_boxes is None:
+            full = _area((0, 0, self.rect.width, self.rect.height))
+            self._frame_boxes = [op for op in self.ops if op.kind in ("fill", "fillstroke") and op.rect
+                                 and op.clip is None and _white(op.fill) and _area(op.rect) > 0.2 * full]
+            self._by_edge = {}
+            for op in self.ops:
+                if op.kind in ("fill", "fillstroke") and op.rect and _white(op.fill):
+                    r = op.rect
+                    for key in (("h", round(r[1])), ("h", round(r[3])), ("v", round(r[0])), ("v", round(r[2]))):
+                        self._by_edge.setdefault(key, []).append(op)
+                elif op.kind == "stroke" and len(op.subpaths) == 1 and len(op.subpaths[0]) == 2:
+                    (px, py), (qx, qy) = op.subpaths[0]
+                    if abs(py - qy) < 0.01:
+                        self._by_edge.setdefault(("h", round(py)), []).append(op)
+                    elif abs(px - qx) < 0.01:
+                        self._by_edge.setdefault(("v", round(px)), []).append(op)
+        if any(op.seq < line.seq and _on_edge((ax, ay), (bx, by), op.rect) for op in self._frame_boxes):
+            return [op for op in self.ops if op.seq > line.seq and op.kind != "text" and op.visible()
+                    and intersect(op.visible(), strip)]
+        key = ("h", ay) if abs(ay - by) < 0.01 else ("v", ax)
+        near = {id(op): op for d in (-1, 0, 1) for op in self._by_edge.get((key[0], round(key[1]) + d), ())
+                if op.seq > line.seq and op.visible() and intersect(op.visible(), strip)}
+        boxes = [op for op in near.values() if op.kind != "stroke" and _edge_on((ax, ay), (bx, by), op.rect)]
+        if not boxes:
+            return []
+        # a line drawn again later shows again
+        return sorted(boxes + [op for op in near.values() if op.kind == "stroke"], key=lambda op: op.seq)
+
+
+def _on_edge(a, b, r, tol=0.3):
+    """Whether the segment lies along an edge of the rectangle, within it."""
+    (ax, ay), (bx, by) = a, b
+    on_h = abs(ay - by) < 0.01 and any(abs(ay - e) < tol for e in (r[1], r[3])) \
+        and min(ax, bx) >= r[0] - tol and max(ax, bx) <= r[2] + tol
+    on_v = abs(ax - bx) < 0.01 and any(abs(ax - e) < tol for e in (r[0], r[2])) \
+        and min(ay, by) >= r[1] - tol and max(ay, by) <= r[3] + tol
+    return on_h or on_v
+
+
+def _edge_on(a, b, r, tol=0.3):
+    """Whether an edge of the rectangle runs along the segment's line (a
+    neighbour's box, however long)."""
+    (ax, ay), (bx, by) = a, b
+    if abs(ay - by) < 0.01:
+        return any(abs(ay - e) < tol for e in (r[1], r[3])) and r[0] < max(ax, bx) and r[2] > min(ax, bx)
+    if abs(ax - bx) < 0.01:
+        return any(abs(ax - e) < tol for e in (r[0], r[2])) and r[1] < max(ay, by) and r[3] > min(ay, by)
+    return False
 
 
 def _covers(op, x, y):
@@ -183,7 +279,7 @@ def _covers(op, x, y):
     if vis is None or not (vis[0] <= x <= vis[2] and vis[1] <= y <= vis[3]):
         return None
     if op.kind in ("fill", "fillstroke"):
-        if op.rect or _inside(op.subpaths, x, y):
+        if op.rect or _inside_path(op.subpaths, x, y):
             # a box's outline of its own colour belongs to the box
             return op.fill
     if op.kind in ("stroke", "fillstroke"):
@@ -195,7 +291,7 @@ def _covers(op, x, y):
     return None
 
 
-def _inside(subpaths, x, y):
+def _inside_path(subpaths, x, y):
     inside = False
     for sp in subpaths:
         for (ax, ay), (bx, by) in zip(sp, sp[1:] + sp[:1]):
@@ -212,9 +308,11 @@ def _distance(x, y, ax, ay, bx, by):
     return (px * px + py * py) ** 0.5
 
 
-def check_page(page, count, allowed_overlaps=(), lone_counter=None):
+def check_page(page, count, allowed_overlaps=(), lone_counter=None, allowed_struck=()):
     """The faults of one page as texts; lone_counter: a one-element list
-    counting the pages with a lone "Seite N" so far."""
+    counting the pages with a lone "Seite N" so far; allowed_struck: [(page
+    text or None, word pattern)], the words a line may still cross, on every
+    page or on the pages that hold the text."""
     faults = []
     frame = page.frame
     if frame is None:
@@ -265,8 +363,7 @@ def check_page(page, count, allowed_overlaps=(), lone_counter=None):
     for line, (x0, y0, x1, y1) in page.frame_lines():
         horizontal = y0 == y1
         strip = (x0 - line.width, y0 - line.width, x1 + line.width, y1 + line.width)
-        later = [op for op in page.ops if op.seq > line.seq and op.kind != "text" and op.visible()
-                 and intersect(op.visible(), strip)]
+        later = page.covering(line, strip)
         if not later:
             continue
         length = (x1 - x0) if horizontal else (y1 - y0)
@@ -300,13 +397,22 @@ def check_page(page, count, allowed_overlaps=(), lone_counter=None):
             if a[3] == b[3]:
                 continue
             common = intersect(a[0], b[0])
-            if common and common[2] - common[0] > TOL and common[3] - common[1] > TOL:
+            if common and common[2] - common[0] > TOL and common[3] - common[1] > TOL and _quads_overlap(a, b):
                 pair = tuple(sorted((a[1], b[1])))
                 if pair in allowed_overlaps:
                     continue
                 faults.append("Text auf Text: %r %s und %r %s" % (a[1], _fmt(a[0]), b[1], _fmt(b[0])))
 
-    # 5. no word twice in a title: the lines of big unclipped text
+    # 5. no line through a text: a dimension's figure or a label stands
+    # clear of the lines of the drawing it belongs to
+    texts = {w[1] for w in page.words} | {i.text for i in text_items(page)} if allowed_struck else set()
+    allowed = [re.compile(pattern) for where, pattern in allowed_struck if where is None or where in texts]
+    for word, op in _struck_words(page):
+        if any(a.fullmatch(word[1]) for a in allowed):
+            continue
+        faults.append("Linie durch Text: %r %s, %s %s" % (word[1], _fmt(word[0]), op.kind, _fmt(op.visible())))
+
+    # 6. no word twice in a title: the lines of big unclipped text
     lines = {}
     for box, text, size, item, clipped in words:
         if not clipped and size >= 0.35 * CM:
@@ -319,7 +425,7 @@ def check_page(page, count, allowed_overlaps=(), lone_counter=None):
                 break
             seen.add(t.lower())
 
-    # 6. page numbers
+    # 7. page numbers
     texts = {}
     for box, word, size, item, _ in words:
         texts.setdefault(item, []).append(word)
@@ -336,6 +442,119 @@ def check_page(page, count, allowed_overlaps=(), lone_counter=None):
             if m.group(1) != str(lone_counter[0]):
                 faults.append("Seitenzahl \"%s\" als %d. gezählte Seite" % (t, lone_counter[0]))
     return faults
+
+
+def _quads_overlap(a, b):
+    """Whether the inks of two words overlap by more than TOL, turned as
+    they stand (separating axes: the directions of both words)."""
+    pa, pb = a.quad_points(), b.quad_points()
+    for axis in (a.axes[0], a.axes[1], b.axes[0], b.axes[1]):
+        la = [x * axis[0] + y * axis[1] for x, y in pa]
+        lb = [x * axis[0] + y * axis[1] for x, y in pb]
+        if min(max(la), max(lb)) - max(min(la), min(lb)) <= TOL:
+            return False
+    return True
+
+
+# the part of a word's ink the middle of a line must not cross: inside its
+# last glyph, above the baseline and below the cap height by this share of
+# the size (a dimension line under its figure, a cell's border under its
+# text, a brick's outline beside its length touch no glyph)
+_CORE_ALONG = 0.15
+_CORE_BASE = 0.12
+_CORE_TOP = 0.6
+_GRID = 24.0
+
+
+def _struck_words(page):
+    """The words a visible line crosses: [(word, line op)], one line per
+    word. A line a box painted later hides where it meets the word (a
+    cell's background over the lines beneath, a hatching left out round a
+    label) does not count."""
+    cells = {}
+    for w in page.words:
+        x0, y0, x1, y1 = w[0]
+        for gx in range(int(x0 // _GRID), int(x1 // _GRID) + 1):
+            for gy in range(int(y0 // _GRID), int(y1 // _GRID) + 1):
+                cells.setdefault((gx, gy), []).append(w)
+    covers = [op for op in page.ops if op.kind in ("fill", "fillstroke") and op.rect]
+    struck = {}
+    for op in page.ops:
+        if op.kind not in ("stroke", "fillstroke") or _white(op.stroke):
+            continue
+        vis = op.visible()
+        if vis is None:
+            continue
+        g = op.width / 2
+        for sp in op.subpaths:
+            for a, b in zip(sp, sp[1:]):
+                seg = _clip_segment(a, b, op.clip) if op.clip else (a, b)
+                if seg is None:
+                    continue
+                (ax, ay), (bx, by) = seg
+                near = set()
+                for gx in range(int((min(ax, bx) - g) // _GRID), int((max(ax, bx) + g) // _GRID) + 1):
+                    for gy in range(int((min(ay, by) - g) // _GRID), int((max(ay, by) + g) // _GRID) + 1):
+                        for w in cells.get((gx, gy), ()):
+                            if id(w) not in struck and id(w) not in near:
+                                near.add(id(w))
+                                if _crosses(w, seg, 0.0) and not _hidden(seg, w, op, covers):
+                                    struck[id(w)] = (w, op)
+    return sorted(struck.values(), key=lambda p: p[0].seq)
+
+
+def _core(w, grow=0.0):
+    size = w[2]
+    return (w.t0 + _CORE_ALONG * size - grow, w.s0 + (0.1 + _CORE_BASE) * size - grow,
+            w.t1 - _CORE_ALONG * size + grow, w.s0 + (0.1 + _CORE_TOP) * size + grow)
+
+
+def _crosses(w, seg, grow):
+    """Whether the segment meets the word's core, in the word's own axes."""
+    (dx, dy), (ux, uy) = w.axes
+    (ax, ay), (bx, by) = seg
+    a = (ax * dx + ay * dy, ax * ux + ay * uy)
+    b = (bx * dx + by * dy, bx * ux + by * uy)
+    core = _core(w, grow)
+    if core[0] >= core[2] or core[1] >= core[3]:
+        return False
+    return _segment_meets(a, b, core)
+
+
+def _hidden(seg, w, line, covers):
+    """Whether a box painted after the line and before the word covers
+    where they meet: the part of the line inside the word's core."""
+    (dx, dy), (ux, uy) = w.axes
+    (ax, ay), (bx, by) = seg
+    inner = _clip_segment((ax * dx + ay * dy, ax * ux + ay * uy), (bx * dx + by * dy, bx * ux + by * uy), _core(w))
+    if inner is None:
+        return False
+    ends = [(t * dx + s * ux, t * dy + s * uy) for t, s in inner]
+    for c in covers:
+        if line.seq < c.seq < w.seq:
+            r = c.visible()
+            if r and all(r[0] - 0.1 <= x <= r[2] + 0.1 and r[1] - 0.1 <= y <= r[3] + 0.1 for x, y in ends):
+                return True
+    return False
+
+
+def _clip_segment(a, b, box):
+    """The part of the segment inside the box, or None."""
+    t0, t1 = 0.0, 1.0
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    for p, q in ((-dx, a[0] - box[0]), (dx, box[2] - a[0]), (-dy, a[1] - box[1]), (dy, box[3] - a[1])):
+        if p == 0:
+            if q < 0:
+                return None
+            continue
+        t = q / p
+        if p < 0:
+            t0 = max(t0, t)
+        else:
+            t1 = min(t1, t)
+        if t0 > t1:
+            return None
+    return (a[0] + t0 * dx, a[1] + t0 * dy), (a[0] + t1 * dx, a[1] + t1 * dy)
 
 
 def _reaches(op, box):
@@ -356,22 +575,8 @@ def _reaches(op, box):
 
 
 def _segment_meets(a, b, box):
-    """Whether the segment from a to b meets the box (clipping it to the box)."""
-    t0, t1 = 0.0, 1.0
-    dx, dy = b[0] - a[0], b[1] - a[1]
-    for p, q in ((-dx, a[0] - box[0]), (dx, box[2] - a[0]), (-dy, a[1] - box[1]), (dy, box[3] - a[1])):
-        if p == 0:
-            if q < 0:
-                return False
-            continue
-        t = q / p
-        if p < 0:
-            t0 = max(t0, t)
-        else:
-            t1 = min(t1, t)
-        if t0 > t1:
-            return False
-    return True
+    """Whether the segment from a to b meets the box."""
+    return _clip_segment(a, b, box) is not None
 
 
 def _first_view(page):
@@ -412,12 +617,25 @@ def check_file(path, allowed_overlaps=None, expect=None):
                     and _title(p, "Wand " + wall):
                 allowed |= pairs
         number = page.number + 1
-        result[number] = check_page(p, doc.page_count, allowed, counter)
+        result[number] = check_page(p, doc.page_count, allowed, counter, (expect or {}).get("struck", ()))
         result[number] += check_content(p, expect)
         tables += [(number, t) for t in overview_tables(p)]
     for number, fault in check_overviews(tables, expect):
         result[number].append(fault)
     return result
+
+
+def figure_size(path):
+    """The size of the figures of the vertical dimensions a print's first
+    page draws (a cut list's drawings; its captions are upright and of one
+    size whatever the drawings' scale): the median size of the turned words
+    that are numbers, None without any."""
+    doc = fitz.open(path)
+    if doc.page_count == 0:
+        return None
+    page = Page(doc[0])
+    sizes = sorted(w[2] for w in page.words if _number(w[1]) is not None and abs(w.axes[0][0]) < 0.5)
+    return sizes[len(sizes) // 2] if sizes else None
 
 
 def _title(page, text):

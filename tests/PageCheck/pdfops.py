@@ -62,6 +62,14 @@ def _apply(m, x, y):
     return (m[0] * x + m[2] * y + m[4], m[1] * x + m[3] * y + m[5])
 
 
+def _inverse(m):
+    det = m[0] * m[3] - m[1] * m[2]
+    if abs(det) < 1e-12:
+        return None
+    a, b, c, d = m[3] / det, -m[1] / det, -m[2] / det, m[0] / det
+    return (a, b, c, d, -(m[4] * a + m[5] * c), -(m[4] * b + m[5] * d))
+
+
 def _scale(m):
     return (abs(m[0] * m[3] - m[1] * m[2])) ** 0.5
 
@@ -197,9 +205,23 @@ def page_ops(page):
         elif o == "l" and len(nums) >= 2 and current is not None:
             current.append(_apply(ctm, nums[-2], nums[-1]))
         elif o in ("c", "v", "y") and len(nums) >= 4 and current is not None:
-            # the control points bound the curve
-            for i in range(0, len(nums) - 1, 2):
-                current.append(_apply(ctm, nums[i], nums[i + 1]))
+            # the curve as short chords: a circle's control points stand
+            # off its arc, where a text beside the circle may well stand
+            pts = [(nums[i], nums[i + 1]) for i in range(0, len(nums) - 1, 2)]
+            if o == "c" and len(pts) >= 3:
+                c1, c2, end = pts[-3], pts[-2], pts[-1]
+            elif o == "v":
+                c1, c2, end = None, pts[-2], pts[-1]
+            else:
+                c1, c2, end = pts[-2], pts[-1], pts[-1]
+            inv = _inverse(ctm)
+            start = _apply(inv, *current[-1]) if inv else end
+            c1 = c1 or start
+            for k in range(1, 9):
+                t = k / 8
+                x = (1 - t) ** 3 * start[0] + 3 * (1 - t) ** 2 * t * c1[0] + 3 * (1 - t) * t * t * c2[0] + t ** 3 * end[0]
+                y = (1 - t) ** 3 * start[1] + 3 * (1 - t) ** 2 * t * c1[1] + 3 * (1 - t) * t * t * c2[1] + t ** 3 * end[1]
+                current.append(_apply(ctm, x, y))
         elif o == "h":
             if current:
                 current.append(current[0])

@@ -40,9 +40,10 @@ SAMPLES = ["house", "toothed"]
 WALL_SELECTIONS = {"Verlegepläne", "Schnittlisten"}
 
 # The wall plans, printed upright as well: the material table beside the
-# title block has the least room there; and the cover, the same for every
-# floor, of the first.
-UPRIGHT = {"Verlegeplan", "Verlegepläne"}
+# title block has the least room there; a wall's cut list, whose drawings
+# must take the room of their cells either way (CUT_LIST); and the cover,
+# the same for every floor, of the first.
+UPRIGHT = {"Verlegeplan", "Verlegepläne", "Schnittsteinliste"}
 UPRIGHT_ONCE = {"Deckblatt"}
 
 # Texts that may stand on one another, by wall plan: none. The wall numbers
@@ -52,11 +53,44 @@ UPRIGHT_ONCE = {"Deckblatt"}
 ALLOWED_OVERLAPS = {}
 
 
+# Words a line may still cross, by sample: [(a text the page holds, or None
+# for every page; the word)]. The toothed sample prints clear. In the house
+# these are left, each for its reason:
+ALLOWED_STRUCK = {
+    "house": [
+        # a wall's number in the floor plans and in a wall plan's section
+        # strip where the walls about it leave no room clear of their lines
+        # (a number wider than the 175 mm stub it names, a number the file
+        # stores inside another wall)
+        (None, r"W\d+"),
+        # a mitre piece narrower than its label reaches over the piece's
+        # edges; a slot's label is wider than the slot it names
+        (None, r"[GE]\d+"),
+        # the floor plans' block captions stand on their block's outline
+        # where the file stores them, and so do the ground floor's free
+        # texts and the figure of its height mark
+        (None, r"Außenwände|Innen|EG|OG"),
+        ("Erdgeschoss", r"Mauerwerk|Bestand|1000"),
+        # a whole brick's figure in the elevation of W21 and its neighbours:
+        # the dotted edges of the walls joining behind and the expansion
+        # joint run through the courses, and the figure, as wide as its
+        # brick, has no place beside them; and an opening's number on the
+        # top line of its dimension
+        ("Verlegeplan", r"250|1[0-9]"),
+    ],
+}
+
 # Prints whose drawing fits its sheet at the scale: the floor plans at 1:100
 # take the room beside and above the title block.
 FITS = {("house", "EG", "Standard Grundrissdruck", "1:100"), ("house", "OG", "Standard Grundrissdruck", "1:100"),
         ("toothed", "EG", "Standard Grundrissdruck", "1:100")}
 TOO_LARGE = "Beim gewählten Maßstab passt die Darstellung nicht in den Druckbereich!"
+
+# A cut list across the sheet draws its bricks no smaller than this share
+# of the same list upright: the cells across are wide and low, and the
+# drawings take that room, not a strip of it.
+CUT_LIST = "Schnittsteinliste"
+CUT_LIST_SHARE = 0.75
 
 
 def run(command, errors=None):
@@ -153,7 +187,8 @@ def matrix(bin_dir, house, sample):
     """The prints: (name, sy-print arguments, what the pages must hold)."""
     floors, walls, with_walls = objects(bin_dir, house)
     materials, site_walls, counted = quantities(bin_dir, house, floors)
-    common = {"floors": len(floors), "walls": site_walls, "materials": materials, "counted": counted}
+    common = {"floors": len(floors), "walls": site_walls, "materials": materials, "counted": counted,
+              "struck": ALLOWED_STRUCK.get(sample, ())}
     prints = []
     folders = []
     floor_blocks = {}
@@ -240,6 +275,25 @@ def upright_faults(pdf):
     return faults + ["Wand %s auf den Seiten %s" % (w, ", ".join(map(str, n))) for w, n in walls.items() if len(n) > 1]
 
 
+def orientation_faults(results):
+    """The cut lists printed across against the same lists upright:
+    results [(name, pdf)]; a fault where the figures of the drawings across
+    are smaller than CUT_LIST_SHARE of those upright."""
+    faults = []
+    across = {n[:-len(" | angepasst")]: pdf for n, pdf in results
+              if (" | %s | " % CUT_LIST) in n and n.endswith(" | angepasst")}
+    for n, pdf in results:
+        if (" | %s | " % CUT_LIST) not in n or not n.endswith(" | angepasst | hochkant"):
+            continue
+        key = n[:-len(" | angepasst | hochkant")]
+        if key not in across:
+            continue
+        upright, wide = pagecheck.figure_size(pdf), pagecheck.figure_size(across[key])
+        if upright and wide is not None and wide < CUT_LIST_SHARE * upright:
+            faults.append("%s: quer Maßzahlen %.1f pt, hochkant %.1f pt" % (key, wide, upright))
+    return faults
+
+
 def print_one(bin_dir, houses, work, index, name, args, expect):
     # the program opens a plan file for itself alone: each print its own copy
     house = houses.get()
@@ -300,11 +354,14 @@ def main(argv):
         return 1
     total_pages = failed_pages = 0
     failures = 0
+    printed = []
     with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
         futures = [pool.submit(print_one, bin_dir, houses, work, i, name, a, e)
                    for i, (name, a, e, houses) in enumerate(prints)]
         for future in futures:
             name, pdf, pages, faults = future.result()
+            if pages:
+                printed.append((name, pdf))
             bad = len({f.split(":")[0] for f in faults if f.startswith("Seite ")})
             total_pages += pages or 0
             failed_pages += bad
@@ -313,6 +370,9 @@ def main(argv):
                                                           os.path.basename(pdf)))
             for f in faults:
                 print("    " + f)
+    for fault in orientation_faults(printed):
+        print("Schnittsteinliste zu klein: " + fault)
+        failures += 1
     print("%d Drucke, %d Seiten geprüft, %d Seiten fehlerhaft, %d Drucke mit Fehlern" % (
         len(prints), total_pages, failed_pages, failures))
     if total_pages == 0:

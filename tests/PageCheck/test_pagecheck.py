@@ -29,6 +29,25 @@ def text(x, y, s, size=7):
     return out + " ET Q\n"
 
 
+def uptext(x, y, s, size=7):
+    """A text turned to read upwards from (x, y), as a brick's length
+    along its brick."""
+    out = "q 0 0 0 rg BT /helv %g Tf 0 -1 -1 0 %g %g Tm" % (size, x, y)
+    for c in s:
+        out += " (%s) Tj %g 0 Td" % (c, fitz.get_text_length(c, fontname="helv", fontsize=size))
+    return out + " ET Q\n"
+
+
+def circle(cx, cy, r):
+    """A circle of four curves, as the printer writes one."""
+    k = 0.5523 * r
+    return ("0 0 0 RG 0.5 w %g %g m %g %g %g %g %g %g c %g %g %g %g %g %g c %g %g %g %g %g %g c "
+            "%g %g %g %g %g %g c S\n" % (cx + r, cy, cx + r, cy + k, cx + k, cy + r, cx, cy + r,
+                                        cx - k, cy + r, cx - r, cy + k, cx - r, cy,
+                                        cx - r, cy - k, cx - k, cy - r, cx, cy - r,
+                                        cx + k, cy - r, cx + r, cy - k, cx + r, cy))
+
+
 def rtext(right, y, s, size=7):
     """A text that ends at right, as a right-aligned cell writes it."""
     return text(right - fitz.get_text_length(s, fontname="helv", fontsize=size), y, s, size)
@@ -116,6 +135,16 @@ def file_faults(contents, expect=None):
 
 
 class PageRules(unittest.TestCase):
+    def check(self, cases):
+        """Each (name, page content, the fault it must give or None)."""
+        for name, content, expected in cases:
+            with self.subTest(name):
+                found = faults(content)
+                if expected is None:
+                    self.assertEqual(found, [])
+                else:
+                    self.assertTrue(any(f.startswith(expected) for f in found), found)
+
     def test_each_fault_is_found_and_a_sound_page_passes(self):
         cases = [
             ("sound page", FRAME + title() + DRAWING, None),
@@ -133,13 +162,40 @@ class PageRules(unittest.TestCase):
             ("a page number not of its place", FRAME + text(560, 550, "Seite 2 / 1"), "Seitenzahl"),
             ("the overview's counter not from 1", FRAME + text(560, 550, "Seite 2"), "Seitenzahl"),
         ]
-        for name, content, expected in cases:
-            with self.subTest(name):
-                found = faults(content)
-                if expected is None:
-                    self.assertEqual(found, [])
-                else:
-                    self.assertTrue(any(f.startswith(expected) for f in found), found)
+        self.check(cases)
+
+    def test_texts_and_lines_as_they_stand_on_the_sheet(self):
+        # regression: a turned text was measured as if upright, so a label
+        # on a brick's turned length passed; and no rule saw a line through
+        # a figure, nor a cell's background over the border before it
+        width = fitz.get_text_length("2000", fontname="helv", fontsize=7)
+        cases = [
+            ("turned texts one on the other", FRAME + uptext(200, 300, "217,5") + uptext(201, 290, "E1"),
+             "Text auf Text"),
+            ("turned texts side by side", FRAME + uptext(200, 300, "217,5") + uptext(209, 300, "200"), None),
+            ("a turned text beside an upright one", FRAME + uptext(200, 300, "217,5") + text(202, 320, "E1"),
+             None),
+            ("a dimension line through its figure", FRAME + text(200, 200, "2000") + line(190, 197.5, 240, 197.5),
+             "Linie durch Text"),
+            ("a dimension line under its figure", FRAME + text(200, 200, "2000") + line(190, 201, 240, 201), None),
+            ("a brick's outline at the end of its length", FRAME + uptext(200, 300, "250")
+             + line(195, 300, 210, 300), None),
+            ("an outline along a turned figure", FRAME + uptext(200, 300, "250") + line(197.5, 280, 197.5, 310),
+             "Linie durch Text"),
+            ("a line a white box hides at the figure", FRAME + line(190, 197.5, 240, 197.5)
+             + "1 1 1 rg " + box(199, 193, 201 + width, 201) + "f\n" + text(200, 200, "2000"), None),
+            ("a circle round its label", FRAME + text(200, 200, "12") + circle(203.9, 197.5, 7), None),
+            ("a circle that hangs below its label", FRAME + text(200, 200, "159,5") + circle(209, 204, 9),
+             "Linie durch Text"),
+            ("a cell's background over the underline before it", FRAME + cell(100, 150, 400, 170, "Einfamilienhaus")
+             + "1 1 1 rg " + box(100, 170, 400, 185) + "f\n", "Rahmenlinie"),
+            ("cells against each other, backgrounds first", FRAME + "1 1 1 rg " + box(100, 150, 400, 170) + "f\n"
+             + "1 1 1 rg " + box(100, 170, 400, 185) + "f\n" + line(100, 170, 400, 170, 0.96), None),
+            ("a drawing's white body over another's outline", FRAME + "q " + box(40, 70, 540, 490) + "W* n\n"
+             + "1 1 1 rg 0 0 0 RG 0.5 w " + box(100, 100, 130, 200) + "B\n"
+             + "1 1 1 rg " + box(90, 150, 140, 160) + "f\nQ\n", None),
+        ]
+        self.check(cases)
 
     def test_a_pair_of_texts_can_be_allowed(self):
         content = FRAME + text(200, 200, "W3") + text(200.5, 200.3, "W4")
@@ -351,6 +407,27 @@ class ContentRules(unittest.TestCase):
 
 
 class Prints(unittest.TestCase):
+    def test_a_cut_list_across_draws_as_large_as_upright(self):
+        # regression: across the sheet the cut list drew its bricks at less
+        # than half the size it drew them upright
+        import run_pagecheck
+
+        def cut_list(size):
+            doc, path = saved([FRAME + uptext(200, 300, "250", size) + uptext(300, 300, "365", size)
+                               + text(100, 500, "25 x 125 PZ 36,5", 9)])
+            return path
+
+        upright, small, large = cut_list(11), cut_list(4.7), cut_list(9.2)
+        try:
+            name = "house | W1 | Schnittsteinliste | Standard Layout | angepasst"
+            self.assertEqual(run_pagecheck.orientation_faults([(name, large), (name + " | hochkant", upright)]), [])
+            found = run_pagecheck.orientation_faults([(name, small), (name + " | hochkant", upright)])
+            self.assertEqual(len(found), 1, found)
+            self.assertIn("quer Maßzahlen 4.7 pt, hochkant 11.0 pt", found[0])
+        finally:
+            for path in (upright, small, large):
+                os.remove(path)
+
     def test_a_print_gives_a_page_or_says_why(self):
         import run_pagecheck
         cases = [

@@ -720,6 +720,29 @@ TEST_F(PainterCanvas, ShapedTextsStayTheirOwnPastTheBound)
         EXPECT_TRUE(draw(text)) << text;
 }
 
+// A floor of some thousand walls shaped every wall number again at every
+// repaint: the store was smaller than the labels of one drawing.
+TEST_F(PainterCanvas, ShapedTextsOfALargeFloorOutlastItsRepaint)
+{
+    Tv2dDeviceFont font;
+    font.Height = -3;
+    TpltTextMetric metric;
+    const auto cached = metric.FontFor(font);
+    constexpr int labels = 8000;
+    std::vector<QList<QGlyphRun>> first;
+    for (int i = 0; i < labels; ++i)
+        first.push_back(cached->Shaped(std::to_string(i + 1)).Runs);
+    int shapedAgain = 0;
+    for (int i = 0; i < labels; ++i)
+    {
+        const TpltShapedText& again = cached->Shaped(std::to_string(i + 1));
+        ASSERT_TRUE(again.Drawable);
+        if (!again.Runs.isSharedWith(first[size_t(i)]))
+            ++shapedAgain;
+    }
+    EXPECT_EQ(shapedAgain, 0);
+}
+
 TEST_F(PainterCanvas, BitmapsAreBounded)
 {
     TpltImageCanvas canvas(10, 10);

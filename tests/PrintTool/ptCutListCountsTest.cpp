@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "syMadeSamples.h"
 #include "syRunCommand.h"
 #include "syTestPaths.h"
 
@@ -98,10 +99,11 @@ TEST(CutListCounts, EveryWallsPrintedCutListCountsTheBricksItsWallCuts)
 {
     char pattern[] = "/tmp/sy-cutcounts-XXXXXX";
     const std::string dir = mkdtemp(pattern);
-    const std::string house = dir + "/house.SYV";
+    const sy::test::TMadeSample& made = sy::test::MadeSample("house --viewer", ".SYV");
+    ASSERT_EQ(made.Code, 0) << made.Output;
+    const std::string& house = made.File;
     int code = -1;
-    std::string out = Output(SyBinDir() + "/sy-makesample house --viewer '" + house + "' 2>&1", code);
-    ASSERT_EQ(code, 0) << out;
+    std::string out;
     const std::string dump = Output(SyBinDir() + "/sy-modeldump '" + house + "' 2>/dev/null", code);
     ASSERT_EQ(code, 0);
     const TDumpedHouse model = ReadDump(dump);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "syMadeSamples.h"
 #include "syRunCommand.h"
 #include "syTestPaths.h"
 
@@ -36,10 +37,9 @@ protected:
     {
         char pattern[] = "/tmp/sy-printlist-XXXXXX";
         Dir = mkdtemp(pattern);
-        House = Dir + "/house.SYV";
-        const sy::test::TRun made =
-            sy::test::RunCommand(SyBinDir() + "/sy-makesample house --viewer '" + House + "' 2>&1");
+        const sy::test::TMadeSample& made = sy::test::MadeSample("house --viewer", ".SYV");
         ASSERT_EQ(made.Code, 0) << made.Output;
+        House = made.File;
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(Dir); }
 

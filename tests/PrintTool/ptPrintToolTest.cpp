@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "syMadeSamples.h"
 #include "syPdfPages.h"
 #include "syRunCommand.h"
 
@@ -48,14 +49,13 @@ protected:
     {
         char pattern[] = "/tmp/sy-printtool-XXXXXX";
         Dir = mkdtemp(pattern);
-        House = Dir + "/house.SYM";
-        int code = -1;
-        const std::string out = Shell(Bin("sy-makesample") + " house '" + House + "'", &code);
-        ASSERT_EQ(code, 0) << out;
+        const sy::test::TMadeSample& house = sy::test::MadeSample("house", ".SYM");
+        ASSERT_EQ(house.Code, 0) << house.Output;
+        House = house.File;
         // the viewer file carries the material database and the user
-        Viewer = Dir + "/house.SYV";
-        const std::string viewerOut = Shell(Bin("sy-makesample") + " house --viewer '" + Viewer + "'", &code);
-        ASSERT_EQ(code, 0) << viewerOut;
+        const sy::test::TMadeSample& viewer = sy::test::MadeSample("house --viewer", ".SYV");
+        ASSERT_EQ(viewer.Code, 0) << viewer.Output;
+        Viewer = viewer.File;
     }
     static void TearDownTestSuite()
     {
@@ -241,10 +241,9 @@ TEST_F(PrintTool, TheCutListOfAWall)
 // the title block names the scale the plan is printed at, fitted or chosen.
 TEST_F(PrintTool, TheTitleBlockNamesThePrintedScale)
 {
-    const std::string viewer = Dir + "/house-scale.SYV";
+    const std::string& viewer = Viewer;
     int code = -1;
-    std::string out = Shell(Bin("sy-makesample") + " house --viewer '" + viewer + "'", &code);
-    ASSERT_EQ(code, 0) << out;
+    std::string out;
     const struct
     {
         const char* object;
@@ -515,10 +514,11 @@ TEST_F(PrintTool, TheWallPlansOfTheGroundFloor)
 // end interlocks threw, so no such file could be made, let alone printed.
 TEST_F(PrintTool, TheWallPlansOfAToothedFloor)
 {
-    const std::string file = Dir + "/toothed.SYV";
+    const sy::test::TMadeSample& made = sy::test::MadeSample("toothed --viewer", ".SYV");
+    ASSERT_EQ(made.Code, 0) << made.Output;
+    const std::string& file = made.File;
     int code = -1;
-    std::string out = Shell(Bin("sy-makesample") + " toothed --viewer '" + file + "'", &code);
-    ASSERT_EQ(code, 0) << out;
+    std::string out;
     const std::string pdf = Dir + "/toothed-plans.pdf";
     out = Print("'" + file + "' --object EG --template 'Verlegepläne' --layout 'Standard Layout' --pdf '" + pdf +
                     "'",
@@ -783,10 +783,11 @@ std::vector<std::string> OverviewTable(const std::vector<std::string>& lines, co
 // page now holds the floor's table as the floor's own overview prints it.
 TEST_F(PrintTool, TheFoldersOverviewOfAFloorWithoutBlocksIsTheFloorsOwn)
 {
-    const std::string file = Dir + "/toothed-folder.SYV";
+    const sy::test::TMadeSample& made = sy::test::MadeSample("toothed --viewer", ".SYV");
+    ASSERT_EQ(made.Code, 0) << made.Output;
+    const std::string& file = made.File;
     int code = -1;
-    std::string out = Shell(Bin("sy-makesample") + " toothed --viewer '" + file + "'", &code);
-    ASSERT_EQ(code, 0) << out;
+    std::string out;
     const std::string own = Dir + "/toothed-overview.pdf";
     out = Print("'" + file + "' --object EG --template 'Übersicht' --layout 'Standard Übersicht' --pdf '" + own +
                     "'",
@@ -1001,10 +1002,9 @@ TEST_F(PrintTool, TheCutListsOfTheChosenWalls)
 // table, on the sheet the orientation asks for.
 TEST_F(PrintTool, AWallPlanHoldsItsTableWholeUprightAndAcross)
 {
-    const std::string toothed = Dir + "/toothed.SYV";
-    int code = -1;
-    const std::string made = Shell(Bin("sy-makesample") + " toothed --viewer '" + toothed + "'", &code);
-    ASSERT_EQ(code, 0) << made;
+    const sy::test::TMadeSample& made = sy::test::MadeSample("toothed --viewer", ".SYV");
+    ASSERT_EQ(made.Code, 0) << made.Output;
+    const std::string& toothed = made.File;
     const struct
     {
         std::string file;

@@ -38,6 +38,7 @@
 
 #include <gtest/gtest.h>
 
+#include "syMadeSamples.h"
 #include "syTestPaths.h"
 #include <cstdlib>
 
@@ -1008,22 +1009,21 @@ TEST(SampleMasonry, BuiltSamplesAreMasonryAMasonCanBuild)
 // their cuts apart without the viewer's data.
 TEST(SampleMasonry, OpenedSampleFilesAreMasonryAMasonCanBuild)
 {
-    const std::string dir = "/tmp/sy-masonry-" + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
     struct TFileCase
     {
         const char* Name;
-        std::string Arguments;
+        std::string Arguments, Extension;
     };
     std::vector<TFileCase> files;
     for (const TMasonryCase& c : kMasonryCases)
-        files.push_back({c.Name, std::string(c.Arguments) + " " + dir + "/" + c.Name + ".SYM"});
-    files.push_back({"house viewer", "house --viewer " + dir + "/house.SYV"});
+        files.push_back({c.Name, c.Arguments, ".SYM"});
+    files.push_back({"house viewer", "house --viewer", ".SYV"});
     for (const TFileCase& c : files)
     {
         SCOPED_TRACE(c.Name);
-        const std::string file = c.Arguments.substr(c.Arguments.rfind(' ') + 1);
-        ASSERT_EQ(std::system((SyBinDir() + "/sy-makesample " + c.Arguments).c_str()), 0);
+        const TMadeSample& made = MadeSample(c.Arguments, c.Extension);
+        ASSERT_EQ(made.Code, 0) << made.Output;
+        const std::string& file = made.File;
         TModel* model = nullptr;
         TDocument* document = TSYApp::Instance().OpenFile(file, model);
         ASSERT_NE(document, nullptr);
@@ -1031,7 +1031,6 @@ TEST(SampleMasonry, OpenedSampleFilesAreMasonryAMasonCanBuild)
         ExpectMasonry(*model, c.Name);
         TSYApp::Instance().RemoveDocument(document);
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

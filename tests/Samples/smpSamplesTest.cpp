@@ -84,6 +84,7 @@
 
 #include <gtest/gtest.h>
 
+#include "syMadeSamples.h"
 #include "syTestPaths.h"
 #include <algorithm>
 #include <cmath>
@@ -204,10 +205,9 @@ const TProgramRun& ProgramHouse(bool viewer)
     if (!run)
     {
         run.emplace();
-        run->Path = SharedHouseFolder() + (viewer ? "/made.SYV" : "/made.SYM");
-        const std::string cmd =
-            SyBinDir() + "/sy-makesample house " + (viewer ? "--viewer " : "") + run->Path;
-        run->Code = std::system(cmd.c_str());
+        const TMadeSample& made = MadeSample(viewer ? "house --viewer" : "house", viewer ? ".SYV" : ".SYM");
+        run->Path = made.File;
+        run->Code = made.Code;
     }
     return *run;
 }

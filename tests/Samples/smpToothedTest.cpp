@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "syMadeSamples.h"
 #include "syTestPaths.h"
 #include <cstdlib>
 #include <filesystem>
@@ -131,12 +132,14 @@ TEST(ToothedSample, TheProgramsFileOpensWithItsToothing)
     for (const char* args : {"toothed", "toothed --viewer"})
     {
         SCOPED_TRACE(args);
-        const std::string file =
-            dir + "/toothed" + (std::string(args).find("viewer") != std::string::npos ? ".SYV" : ".SYM");
-        ASSERT_EQ(std::system((SyBinDir() + "/sy-makesample " + args + " " + file).c_str()), 0);
+        const TMadeSample& made =
+            MadeSample(args, std::string(args).find("viewer") != std::string::npos ? ".SYV" : ".SYM");
+        ASSERT_EQ(made.Code, 0) << made.Output;
+        const std::string& file = made.File;
         // the same arguments give the same bytes
-        ASSERT_EQ(std::system((SyBinDir() + "/sy-makesample " + args + " " + file + ".again").c_str()), 0);
-        EXPECT_EQ(Bytes(file), Bytes(file + ".again"));
+        const std::string again = dir + "/toothed.again";
+        ASSERT_EQ(std::system((SyBinDir() + "/sy-makesample " + args + " " + again).c_str()), 0);
+        EXPECT_EQ(Bytes(file), Bytes(again));
         // as the program opens it: the joints are evaluated again
         TModel* model = nullptr;
         TDocument* document = TSYApp::Instance().OpenFile(file, model);

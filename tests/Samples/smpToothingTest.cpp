@@ -30,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include "syMadeSamples.h"
 #include "syTestPaths.h"
 #include <cstdlib>
 
@@ -385,13 +386,12 @@ TEST(SampleCourses, EveryLevellingCourseLiesOnAMeasuredJoint)
 // bricks the file lays there.
 TEST(SampleCourses, OpenedFilesKeepTheirToothing)
 {
-    const std::string dir = "/tmp/sy-toothing-" + std::to_string(getpid());
-    std::filesystem::create_directories(dir);
     for (const TSampleCase& c : kCases)
     {
         SCOPED_TRACE(c.Name);
-        const std::string file = dir + "/" + c.Name + ".SYM";
-        ASSERT_EQ(std::system((SyBinDir() + "/sy-makesample " + c.Arguments + " " + file).c_str()), 0);
+        const TMadeSample& made = MadeSample(c.Arguments, ".SYM");
+        ASSERT_EQ(made.Code, 0) << made.Output;
+        const std::string& file = made.File;
         TModel* model = nullptr;
         TDocument* document = TSYApp::Instance().OpenFile(file, model);
         ASSERT_NE(document, nullptr);
@@ -408,7 +408,6 @@ TEST(SampleCourses, OpenedFilesKeepTheirToothing)
         }
         TSYApp::Instance().RemoveDocument(document);
     }
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 #include "tlTestSupport.h"
 
+#include "Framework/UpdateManager.h"
 #include "Tools/tlConstraintBuilders.h"
 #include "Tools/tlValueEditItems.h"
 #include "v2d/v2dViewManager.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace sy;
@@ -63,6 +65,48 @@ private:
     ItlEditBar* fPrevious;
 };
 
+// The tool-option bar's check buttons as the window would show them: the
+// captions of those on the bar.
+class TFakeButtonBar : public ItlToolOptionBar
+{
+public:
+    struct TButton : ItlCheckButton
+    {
+        TButton(TFakeButtonBar& bar, std::string caption, std::function<void()> click)
+            : Bar(bar), Caption(std::move(caption)), Click(std::move(click))
+        {
+            Bar.Buttons.push_back(this);
+        }
+        ~TButton() override { std::erase(Bar.Buttons, this); }
+        bool IsDown() const override { return Down; }
+        void SetDown(bool down) override { Down = down; }
+        TFakeButtonBar& Bar;
+        std::string Caption;
+        std::function<void()> Click;
+        bool Down = false;
+    };
+    TFakeButtonBar() : fPrevious(tl::SetToolOptionBar(this)) {}
+    virtual ~TFakeButtonBar() { tl::SetToolOptionBar(fPrevious); }
+    TFakeButtonBar(const TFakeButtonBar&) = delete;
+    TFakeButtonBar& operator=(const TFakeButtonBar&) = delete;
+    std::unique_ptr<ItlCheckButton> AddCheckButton(const std::string& caption, int, bool down, int, bool,
+                                                   std::function<void()> click) override
+    {
+        auto button = std::make_unique<TButton>(*this, caption, std::move(click));
+        button->Down = down;
+        return button;
+    }
+    int Count(const std::string& caption) const
+    {
+        return static_cast<int>(std::count_if(Buttons.begin(), Buttons.end(),
+                                              [&](const TButton* b) { return b->Caption == caption; }));
+    }
+    std::vector<TButton*> Buttons;
+
+private:
+    ItlToolOptionBar* fPrevious;
+};
+
 // An edge from (0, 0) to (4, 0) and a snap step waiting for a point.
 class BuilderFixture : public ToolsFixture
 {
@@ -78,6 +122,15 @@ protected:
         TSnapChain::Picked.clear();
     }
     // The last constraint of the class the snap tool holds.
+    // Every constraint of the class the snap tool holds, in its order.
+    template <class T> std::vector<T*> Constraints() const
+    {
+        std::vector<T*> found;
+        for (int i = 0; i < Snap->Constraints().Count(); ++i)
+            if (auto* c = dynamic_cast<T*>(Snap->Constraints().Items(i)))
+                found.push_back(c);
+        return found;
+    }
     template <class T> T* Constraint() const
     {
         T* found = nullptr;
@@ -93,6 +146,7 @@ protected:
         return text;
     }
     TFakeEditBar Bar;
+    TFakeButtonBar Buttons;
     TSnapChain* Chain = nullptr;
     TGeoSnapTool* Snap = nullptr;
 };
@@ -331,4 +385,117 @@ TEST_F(BuilderFixture, TypedTextIsParsedShownInTheUnitAndRemembered)
     EXPECT_NEAR(again.Metres(), 0.25, 1e-12);
     EXPECT_EQ(bar.Focused, "Zweite");
     TAutoFillRepository::ReleaseInstance();
+}
+
+// A second construction of a kind replaced the first (with its edit or
+// button), where the step keeps every constraint it is given. Each shows
+// its own control while the step shows, and none once the step has ended.
+TEST_F(BuilderFixture, EveryConstructionIsKeptAndShowsAControlOfItsOwn)
+{
+    struct TCase
+    {
+        char Key;
+        std::vector<std::pair<double, double>> First, Second;
+        const char* Control;
+    };
+    const TCase cases[] = {
+        {'A', {{1, 1}}, {{2, 1}}, "Absta&nd"},
+        {'Z', {{0, 1}, {1, 1}}, {{0, 2}, {1, 3}}, "Zwangsgerade konstruieren"},
+        {'S', {{0, 1}, {1, 1}, {2, 2}, {2, 3}}, {{0, 2}, {1, 2}, {3, 0}, {3, 1}}, "Schnittpunktkonstruktion"},
+        {'L', {{0, 1}, {1, 2}, {3, 0}}, {{0, 2}, {1, 2}, {2, 0}}, "Lotpunktkonstruktion"},
+    };
+    for (const TCase& c : cases)
+    {
+        SCOPED_TRACE(std::string(1, c.Key));
+        auto chain = TTool::Create<TSnapChain>(Stack, Node);
+        Chain = chain.get();
+        Snap = Chain->Snap();
+        Stack->Push(std::move(chain));
+        for (const auto* points : {&c.First, &c.Second})
+        {
+            Key(c.Key);
+            ASSERT_NE(dynamic_cast<TConstraintBuilder*>(Stack->GetTop()), nullptr);
+            for (const auto& [x, y] : *points)
+                Click(x, y);
+            ASSERT_EQ(Stack->GetTop(), Chain);
+        }
+        const int kept = static_cast<int>(Snap->Constraints().Count());
+        const auto shown = [&]
+        {
+            return c.Key == 'A'
+                       ? static_cast<int>(std::count_if(Bar.Fields.begin(), Bar.Fields.end(),
+                                                        [&](auto* f) { return f->Caption == c.Control; }))
+                       : Buttons.Count(c.Control);
+        };
+        if (c.Key == 'A')
+        {
+            const std::vector<TEditableDistanceConstraint*> distances =
+                Constraints<TEditableDistanceConstraint>();
+            ASSERT_EQ(distances.size(), 2u);
+            EXPECT_EQ(shown(), 2);
+            // each edit sets its own circle: the second base point's here
+            std::vector<TFakeEditBar::TField*> fields;
+            for (TFakeEditBar::TField* f : Bar.Fields)
+                if (f->Caption == c.Control)
+                    fields.push_back(f);
+            ASSERT_EQ(fields.size(), 2u);
+            for (TFakeEditBar::TField* f : fields)
+                f->Type(f == fields[0] ? "500" : "");
+            const int active = distances[0]->IsActive() + distances[1]->IsActive();
+            EXPECT_EQ(active, 1);
+        }
+        else
+        {
+            int made = 0;
+            for (int i = 0; i < Snap->Constraints().Count(); ++i)
+                made += dynamic_cast<TButtonConstraint*>(Snap->Constraints().Items(i)) != nullptr;
+            EXPECT_EQ(made, 2);
+            EXPECT_EQ(shown(), 2);
+        }
+        // paused under another tool and back: still one control each
+        StartSelection();
+        EXPECT_EQ(shown(), 0);
+        Stack->PopAndRelease();
+        ASSERT_EQ(Stack->GetTop(), Chain);
+        EXPECT_EQ(shown(), 2);
+        EXPECT_EQ(static_cast<int>(Snap->Constraints().Count()), kept);
+        // the step ends: its controls go with it
+        Stack->PopAndRelease();
+        EXPECT_EQ(shown(), 0);
+    }
+}
+
+// After a construction, the coordinates of the step it was made for stayed
+// in the status bar under the next tool: the builder's step had put its
+// entry on the status texts before the step was paused, so the step could
+// not take its own text away, and the text came back once the builder went.
+TEST_F(BuilderFixture, APausedStepLeavesNoCoordinatesInTheStatusBarAfterAConstruction)
+{
+    TUpdateManager* um = TUpdateManager::Instance();
+    const int depth = um->StatusTextCount();
+    for (char key : {'A', 'Z'})
+    {
+        SCOPED_TRACE(std::string(1, key));
+        Move(3.01, 0.02);
+        ASSERT_NE(um->StatusText().find("[x="), std::string::npos) << um->StatusText();
+        Key(key);
+        // the builder's step shows its own coordinates
+        Move(1.01, 1.02);
+        EXPECT_NE(um->StatusText().find("[x=1010mm"), std::string::npos) << um->StatusText();
+        Click(1, 1);
+        if (key == 'Z')
+            Click(2, 2);
+        ASSERT_EQ(Stack->GetTop(), Chain);
+        // nothing the cursor has not shown yet, neither the builder's nor
+        // the step's own from before the construction
+        EXPECT_EQ(um->StatusText(), "");
+        // another tool over the step, the cursor not over the drawing first
+        StartSelection();
+        EXPECT_EQ(um->StatusText(), "");
+        Stack->PopAndRelease();
+        ASSERT_EQ(Stack->GetTop(), Chain);
+        EXPECT_EQ(um->StatusText(), "");
+    }
+    Stack->PopAndRelease();
+    EXPECT_EQ(um->StatusTextCount(), depth - 1) << "the step's entry goes with it";
 }

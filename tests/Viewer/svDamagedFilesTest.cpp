@@ -118,17 +118,8 @@ class DamagedFilesTest : public test::TsvProgramFixture
 protected:
     static void SetUpTestSuite()
     {
-        std::filesystem::create_directories(Dir());
-        {
-            TspFilerHierarchy hierarchy;
-            TSampleSession session(hierarchy);
-            TSampleOptions house;
-            WriteSampleFile(PathOf("house.SYM"), house, hierarchy);
-            house.Viewer = true;
-            WriteSampleFile(PathOf("house.SYV"), house, hierarchy);
-        }
-        // the rights the session's users registered go with it, as the start list registers them again
-        UnregisterUserRights();
+        test::WriteSampleHouse(PathOf("house.SYM"));
+        test::WriteSampleHouse(PathOf("house.SYV"), true);
 
         const std::vector<uint8_t> model = ReadFileBytes(PathOf("house.SYM"));
         const std::vector<uint8_t> viewer = ReadFileBytes(PathOf("house.SYV"));
@@ -335,10 +326,13 @@ TEST_P(NamedAtStart, APlanFileThatIsNoFileSaysWhyBeforeTheOpenDialog)
     Arguments = {"-optload:none.ini", file};
     Start();
     // the file named is opened once the window is on the screen
-    for (int round = 0; round < 300 && Dialogs.OpenDialogs == 0 && Dialogs.Messages.empty() &&
-                        Main->MdiArea()->subWindowList().isEmpty();
-         ++round)
-        QTest::qWait(10);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this]
+        {
+            return Dialogs.OpenDialogs != 0 || !Dialogs.Messages.empty() ||
+                   !Main->MdiArea()->subWindowList().isEmpty();
+        },
+        test::kJourneyWaitMs));
     QTest::qWait(50);
     std::vector<std::string> shown;
     for (const auto& [text, error] : Dialogs.Messages)

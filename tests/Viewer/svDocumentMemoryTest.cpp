@@ -78,10 +78,9 @@ class DocumentMemoryTest : public test::TsvProgramFixture
 public:
     static void SetUpTestSuite()
     {
-        std::filesystem::create_directories(Dir());
+        test::WriteSampleHouse(Dir() + "/house.SYM");
         TspFilerHierarchy hierarchy;
         TSampleSession session(hierarchy);
-        WriteSampleFile(Dir() + "/house.SYM", TSampleOptions{}, hierarchy);
         TSampleOptions scaled;
         scaled.Kind = TSampleKind::Scaled;
         scaled.Walls = 300;

@@ -156,14 +156,7 @@ protected:
     static void SetUpTestSuite()
     {
         std::filesystem::create_directories(Dir() + "/list");
-        {
-            TspFilerHierarchy hierarchy;
-            TSampleSession session(hierarchy);
-            TSampleOptions house;
-            house.Viewer = true;
-            WriteSampleFile(Dir() + "/house.SYV", house, hierarchy);
-        }
-        UnregisterUserRights();
+        test::WriteSampleHouse(Dir() + "/house.SYV", true);
         // 1,234 bytes, last changed on 5 March 2024 at 14:07 local time
         const std::string file = Dir() + "/list/list.SYM";
         std::ofstream(file) << std::string(1234, 'x');

@@ -7,7 +7,9 @@
 #include "svPickPoints.h"
 #include "svProgramFixture.h"
 
+#include "Blocks/blkPolygons.h"
 #include "Controllers/ctrlTools.h"
+#include "Model/modWall.h"
 #include "Persistence/spFilers.h"
 #include "Platform/pltDialogs.h"
 #include "Platform/pltMainWindow.h"
@@ -34,6 +36,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -101,7 +104,7 @@ protected:
             if (a->objectName() == QLatin1String(name))
                 action = a;
         ASSERT_NE(action, nullptr) << name;
-        ASSERT_TRUE(QTest::qWaitFor([action] { return action->isEnabled(); }, 5000)) << name;
+        ASSERT_TRUE(QTest::qWaitFor([action] { return action->isEnabled(); }, test::kJourneyWaitMs)) << name;
         QTest::mouseClick(Main->ToolsBar->widgetForAction(action), Qt::LeftButton);
         QCoreApplication::processEvents();
     }
@@ -155,10 +158,22 @@ protected:
         emit Main->BlockComboBox->activated(index);
         QCoreApplication::processEvents();
     }
-    bool Hidden(TObject* object)
+    bool Drawn(TObject* object) { return test::Drawn(*Form->GetViewManager(), object); }
+    // The device point of a point of the drawing.
+    QPoint DeviceAt(double x, double y)
     {
-        Tv2dGroup* g = Form->GetViewManager()->Groups.Find(object);
-        return g && g->State == 4;
+        int32_t dx = 0, dy = 0;
+        Form->GetViewManager()->Canvas->WorldToDevice(x, y, dx, dy);
+        return QPoint(dx, dy);
+    }
+    // The floor's child of that number (a wall) or label (a block).
+    TwObject* Child(const std::string& name)
+    {
+        for (TwObject* c : Form->GetShownObject()->GetChildren().Items())
+            if (auto* block = dynamic_cast<TblockPolygon*>(c);
+                block ? block->GetLabel() == name : IdentOf(c) == name)
+                return c;
+        return nullptr;
     }
     bool PointOver(TObject* owner, QPoint& at) { return test::PointOver(*Form, owner, at); }
     // Whether "Eigenschaften" shows a wall's number: one wall's alone
@@ -229,12 +244,7 @@ TEST_F(NavigationJourneys, TheModeButtonsStandInModeOrderAndGoWithTheirStep)
 // every selection.
 TEST_F(NavigationJourneys, ARectangleSelectsWhatTheViewShowsAndEigenschaftenFollows)
 {
-    TwVisual* floor = Form->GetShownObject();
-    ASSERT_NE(floor, nullptr);
-    TwObject* w8 = nullptr;
-    for (TwObject* c : floor->GetChildren().Items())
-        if (IdentOf(c) == "W8")
-            w8 = c;
+    TwObject* w8 = Child("W8");
     ASSERT_NE(w8, nullptr);
     struct TCase
     {
@@ -251,12 +261,9 @@ TEST_F(NavigationJourneys, ARectangleSelectsWhatTheViewShowsAndEigenschaftenFoll
         SCOPED_TRACE(c.Name);
         ChooseBlock(c.Block);
         const bool blockHidesW8 = *c.Block != 0;
-        ASSERT_EQ(Hidden(w8), blockHidesW8);
+        ASSERT_EQ(Drawn(w8), !blockHidesW8);
         // a click on the wall shows it alone
-        TwObject* before = nullptr;
-        for (TwObject* child : floor->GetChildren().Items())
-            if (IdentOf(child) == c.Before)
-                before = child;
+        TwObject* before = Child(c.Before);
         ASSERT_NE(before, nullptr);
         QPoint at;
         ASSERT_TRUE(PointOver(before, at));
@@ -264,15 +271,11 @@ TEST_F(NavigationJourneys, ARectangleSelectsWhatTheViewShowsAndEigenschaftenFoll
         ASSERT_EQ(Selected(), std::vector<std::string>{c.Before});
         ASSERT_TRUE(ShowsAWallNumber());
 
-        // what the block hides before the rectangle (a selected object
-        // shows again)
+        // the walls the block hides before the rectangle
         std::vector<TObject*> hidden;
-        Form->GetViewManager()->Groups.ForEachGroup(
-            [&](Tv2dGroup& g)
-            {
-                if (g.State == 4)
-                    hidden.push_back(g.Owner);
-            });
+        for (TwObject* child : Form->GetShownObject()->GetChildren().Items())
+            if (dynamic_cast<TWall*>(child) && !Drawn(child))
+                hidden.push_back(child);
         EXPECT_EQ(hidden.empty(), !blockHidesW8);
         Drag(QPoint(3, 3), QPoint(Form->PaintBox->width() - 3, Form->PaintBox->height() - 3));
         std::vector<std::string> hiddenSelected;
@@ -286,6 +289,66 @@ TEST_F(NavigationJourneys, ARectangleSelectsWhatTheViewShowsAndEigenschaftenFoll
         EXPECT_EQ(Main->PropertyFrame->View()->GetProvider()->GetSelectionList(), &NodeSelection());
         EXPECT_FALSE(ShowsAWallNumber());
     }
+}
+
+// Objects a block's view hid came back: with W8 and "Innen EG" selected by
+// a rectangle before "Block 1" was chosen, a click on W12 deselected them
+// and drew W1, the outlines of "Innen EG" and "Außenwände EG" and W8's end
+// in the block's view again, and a rectangle then selected the W8 stub. What
+// the block leaves out stays out through selections, zooms and repaints.
+TEST_F(NavigationJourneys, WhatABlockLeavesOutStaysOutThroughSelectionsAndRepaints)
+{
+    TwObject* w8 = Child("W8");
+    TwObject* inner = Child("Innen EG");
+    TwObject* w12 = Child("W12");
+    ASSERT_TRUE(w8 && inner && w12);
+    std::vector<std::pair<std::string, TwObject*>> offBlock;
+    for (const char* name : {"W8", "Innen EG", "W1", "Außenwände EG", "W7"})
+    {
+        offBlock.emplace_back(name, Child(name));
+        ASSERT_NE(offBlock.back().second, nullptr) << name;
+    }
+    // the whole floor: a rectangle over W8 and the east edge of "Innen EG"
+    ASSERT_TRUE(Drawn(w8));
+    Drag(DeviceAt(7.97, 2.9), DeviceAt(8.13, 5.9));
+    ASSERT_TRUE(NodeSelection().Contains(w8));
+    ASSERT_TRUE(NodeSelection().Contains(inner));
+
+    ChooseBlock("Block 1");
+    const auto drawnOffBlock = [&]
+    {
+        std::vector<std::string> drawn;
+        for (const auto& [name, o] : offBlock)
+            if (Drawn(o))
+                drawn.push_back(name);
+        return drawn;
+    };
+    EXPECT_EQ(drawnOffBlock(), std::vector<std::string>{});
+    QPoint at;
+    ASSERT_TRUE(PointOver(w12, at));
+    ClickAt(at);
+    ASSERT_EQ(Selected(), std::vector<std::string>{"W12"});
+    EXPECT_EQ(drawnOffBlock(), std::vector<std::string>{}) << "after the click on W12";
+    // nothing left out is there to be selected
+    Drag(QPoint(3, 3), QPoint(Form->PaintBox->width() - 3, Form->PaintBox->height() - 3));
+    ASSERT_GT(NodeSelection().GetCount(), 1);
+    for (const auto& [name, o] : offBlock)
+        EXPECT_FALSE(NodeSelection().Contains(o)) << name;
+    EXPECT_EQ(drawnOffBlock(), std::vector<std::string>{}) << "after the rectangle";
+
+    // a zoom with the wheel and a redraw of the whole view
+    const QPoint middle(Form->PaintBox->width() / 2, Form->PaintBox->height() / 2);
+    QWheelEvent wheel(middle, Form->PaintBox->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(Form->PaintBox, &wheel);
+    QCoreApplication::processEvents();
+    Form->RedrawView();
+    EXPECT_EQ(drawnOffBlock(), std::vector<std::string>{}) << "after a zoom and a redraw";
+
+    // the whole floor shows everything again
+    ChooseBlock("");
+    for (const auto& [name, o] : offBlock)
+        EXPECT_TRUE(Drawn(o)) << name;
 }
 
 // The pan-zoom drag zoomed without a sign of how far it went; once the
@@ -306,8 +369,8 @@ TEST_F(NavigationJourneys, APanZoomDragKeepsItsLineWhileTheButtonIsHeld)
     QTest::mousePress(Form->PaintBox, Qt::LeftButton, Qt::NoModifier, press);
     QTest::mouseMove(Form->PaintBox, press + QPoint(0, 30));
     QTest::mouseMove(Form->PaintBox, to);
-    // the pause: the scale check would have run
-    QTest::qWait(500);
+    // the pause: the scale check runs
+    ASSERT_TRUE(test::WaitForTimer(*Form, "ScaleCheck"));
     EXPECT_NE(test::ViewPlace(*Form), before);
     // the line's pixels between its ends, in the line's grey
     const QImage& shown = Form->PaintBox->Backing();
@@ -316,7 +379,7 @@ TEST_F(NavigationJourneys, APanZoomDragKeepsItsLineWhileTheButtonIsHeld)
         grey += shown.pixel(press.x(), y) == qRgb(128, 128, 128);
     EXPECT_EQ(grey, to.y() - press.y() - 15);
     QTest::mouseRelease(Form->PaintBox, Qt::LeftButton, Qt::NoModifier, to);
-    QTest::qWait(300);
+    ASSERT_TRUE(test::WaitForPaintingSettled(*Form));
     // the drag ends with the view drawn whole, the line gone
     EXPECT_EQ(test::PixelsUnlikeAWholeRedraw(*Form), 0);
 }

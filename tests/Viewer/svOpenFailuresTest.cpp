@@ -75,15 +75,7 @@ class OpenFailuresTest : public test::TsvProgramFixture
 protected:
     static void SetUpTestSuite()
     {
-        std::filesystem::create_directories(Dir());
-        {
-            TspFilerHierarchy hierarchy;
-            TSampleSession session(hierarchy);
-            TSampleOptions house;
-            WriteSampleFile(PathOf("house.SYM"), house, hierarchy);
-        }
-        // the rights the session's users registered go with it, as the start list registers them again
-        UnregisterUserRights();
+        test::WriteSampleHouse(PathOf("house.SYM"));
         std::filesystem::copy_file(PathOf("house.SYM"), PathOf("held.SYM"));
         std::filesystem::create_directories(PathOf("Ordner.SYM"));
         ASSERT_EQ(::mkfifo(PathOf("Rohr.SYM").c_str(), 0644), 0);

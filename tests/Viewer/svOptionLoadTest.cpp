@@ -4,14 +4,21 @@
 // "-optsave" left them out. The program's start makes every cluster of its
 // modules, and the options loaded right after the start reach each one.
 
+#include "svProgramFixture.h"
+
 #include "Viewer/svStartList.h"
 
 #include "Options/optClusters.h"
 #include "Options/optConfigFile.h"
 #include "Options/optEntries.h"
 #include "Persistence/spFilers.h"
+#include "Platform/pltApplication.h"
+#include "Platform/pltDialogs.h"
+#include "Platform/pltMainWindow.h"
 #include "Utils/utlBoxed.h"
 #include "Utils/utlCommandLine.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -397,5 +404,65 @@ TEST_F(OptionLoadFixture, EveryValueTheProgramSavesComesBackFromItsIniFile)
         std::filesystem::remove(first);
         std::filesystem::remove(second);
     }
+    TCommandLineParams::ReleaseInstance();
+}
+
+namespace
+{
+
+// Keeps every message the program shows, with whether it came with the
+// error icon.
+struct TKeptMessages : IpltDialogs
+{
+    std::vector<std::pair<std::string, bool>> Messages;
+    int ExecModal(QDialog&) override { return 0; }
+    void ShowMessage(QWidget*, const QString&, const QString& text, bool error) override
+    {
+        Messages.emplace_back(text.toStdString(), error);
+    }
+    QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
+};
+
+} // namespace
+
+// "-optsave" into a folder that does not exist told so with the information
+// icon, and the plan file named beside it never opened: the failure left the
+// main window's start halfway. It is an error, and the file opens after it.
+TEST_F(OptionLoadFixture, AnOptionFileThatCannotBeSavedIsAnErrorAndThePlanStillOpens)
+{
+    const std::string plan = (fDir / "plan" / "house.SYM").string();
+    test::WriteJourneyHouse(plan);
+    Set("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "syviewer";
+    char* argv[] = {name, nullptr};
+    // the program's application: what escapes an event is shown to the user
+    TpltApplication app(argc, argv);
+    TKeptMessages dialogs;
+    IpltDialogs* previous = SetPlatformDialogs(&dialogs);
+    TspFilerHierarchy filers;
+    TStartList list;
+    BuildStartList(list, &filers);
+    list.Register();
+    const std::vector<std::string> arguments = {"-optsave=/no/such/folder/x.ini", plan};
+    TCommandLineParams params(arguments);
+    ToptAppBase::Instance().CommandLine = &params;
+    {
+        TMainFormSettings settings;
+        settings.LoadOptions = true;
+        settings.StartUpdateCheck = false;
+        settings.Arguments = arguments;
+        TsvMainForm main(settings);
+        main.show();
+        EXPECT_TRUE(QTest::qWaitFor([&main] { return main.ActiveViewerForm() != nullptr; }, 30000));
+        ASSERT_EQ(dialogs.Messages.size(), 1u);
+        EXPECT_NE(dialogs.Messages[0].first.find("/no/such/folder/x.ini"), std::string::npos)
+            << dialogs.Messages[0].first;
+        EXPECT_TRUE(dialogs.Messages[0].second);
+    }
+    ToptAppBase::Instance().CommandLine = nullptr;
+    ToptAppBase::Instance().WriteBack = false;
+    list.Release();
+    SetPlatformDialogs(previous);
     TCommandLineParams::ReleaseInstance();
 }

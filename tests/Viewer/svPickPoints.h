@@ -36,6 +36,19 @@ inline QRect DrawnBox(TsvViewerForm& form, TObject* object)
     return QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized();
 }
 
+// Whether the window draws anything of the object: a block's view leaves
+// out what is off the block.
+inline bool Drawn(Tv2dViewManager& vm, TObject* object)
+{
+    Tv2dGroup* g = vm.Groups.Find(object);
+    if (!g)
+        return false;
+    for (const auto& n : g->Objects)
+        if (n->GetObject()->State != 4)
+            return true;
+    return false;
+}
+
 // A device point inside the drawing of the owner where the selection
 // tool's pick finds one of its display objects first.
 inline bool PointOver(TsvViewerForm& form, TObject* owner, QPoint& at)

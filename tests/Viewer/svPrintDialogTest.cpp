@@ -12,18 +12,23 @@
 #include "Platform/Print/pltPrintDialog.h"
 #include "Platform/Print/pltViewerPrinting.h"
 #include "Platform/pltViewerForm.h"
+#include "Printing/prtPlanOptions.h"
 #include "Samples/smpSamples.h"
 #include "Users/usrRights.h"
 
 #include "syPdfPages.h"
 #include "syRunCommand.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -83,7 +88,6 @@ std::string Shell(const std::string& command)
     return test::RunCommand(command + " 2>&1").Output;
 }
 
-
 // The left edge of the leftmost word of the first page, in points.
 double LeftmostWord(const std::string& file)
 {
@@ -106,16 +110,7 @@ size_t Count(const std::string& text, const std::string& what)
 class PrintDialogTest : public test::TsvProgramFixture
 {
 public:
-    static void SetUpTestSuite()
-    {
-        std::filesystem::create_directories(PrintDir());
-        TspFilerHierarchy hierarchy;
-        TSampleSession session(hierarchy);
-        TSampleOptions house;
-        house.Viewer = true;
-        WriteSampleFile(PrintDir() + "/house.SYV", house, hierarchy);
-        UnregisterUserRights();
-    }
+    static void SetUpTestSuite() { test::WriteSampleHouse(PrintDir() + "/house.SYV", true); }
     static void TearDownTestSuite() { std::filesystem::remove_all(PrintDir()); }
 
     void SetUp() override
@@ -196,6 +191,28 @@ void Choose(QComboBox* combo, const std::string& text)
     QCoreApplication::processEvents();
 }
 
+// The check box on the row of the caption on an option sheet.
+QCheckBox* BoxBeside(QWidget* sheet, const char* caption)
+{
+    for (QLabel* label : sheet->findChildren<QLabel*>(QStringLiteral("CaptionLabel")))
+        if (label->text().trimmed() == QString::fromUtf8(caption))
+            for (QCheckBox* box : label->parentWidget()->findChildren<QCheckBox*>())
+                if (box->parentWidget() == label->parentWidget() &&
+                    box->geometry().top() <= label->geometry().center().y() &&
+                    label->geometry().center().y() <= box->geometry().bottom())
+                    return box;
+    return nullptr;
+}
+
+// The captions of the dialog's sheets.
+std::vector<std::string> Sheets(TpltPrintDialog& d)
+{
+    std::vector<std::string> captions;
+    for (int i = 0; i < d.cxPageControl->count(); ++i)
+        captions.push_back(d.cxPageControl->tabText(i).toStdString());
+    return captions;
+}
+
 void ChooseTemplate(TpltPrintDialog& d, const std::string& name)
 {
     const int index = d.TemplateEdit->findText(QString::fromStdString(name));
@@ -249,6 +266,48 @@ TEST_F(PrintDialogTest, TheScaleChosenOnAnySheetIsTheScaleOfThePrint)
             EXPECT_EQ(shownBeside, c.scale);
         }
     }
+}
+
+// Unticking "Wandansicht" in the wall plan's print dialog took away the
+// sheets "Standard Layout" and "Layout" with it, though the title block and
+// the material table print what they set (the material text, the thickness
+// hint, the saw-cut length). They stay; the wall view's own sheet goes.
+TEST_F(PrintDialogTest, TheLayoutSheetsStayWhenTheWallViewIsUnticked)
+{
+    std::vector<std::string> ticked, unticked;
+    const std::string file = PrintDir() + "/W1-without-view.pdf";
+    const std::string text =
+        Print("W1", file,
+              [&](TpltPrintDialog& d)
+              {
+                  ChooseTemplate(d, "Verlegeplan");
+                  d.RevertButton->click();
+                  ticked = Sheets(d);
+                  const QList<QListWidgetItem*> view =
+                      d.ViewCheckList->findItems("Wandansicht", Qt::MatchExactly);
+                  ASSERT_EQ(view.size(), 1);
+                  view[0]->setCheckState(Qt::Unchecked);
+                  QCoreApplication::processEvents();
+                  unticked = Sheets(d);
+                  QWidget* layout = ShowSheet(d, "Layout");
+                  ASSERT_NE(layout, nullptr);
+                  QCheckBox* cut = BoxBeside(layout, "Sägelänge drucken");
+                  ASSERT_NE(cut, nullptr);
+                  QTest::mouseClick(cut, Qt::LeftButton, {}, QPoint(6, cut->height() / 2));
+                  ASSERT_TRUE(cut->isChecked());
+              });
+    // the next prints cut no lengths
+    TprtWallPlanConfig::Instance().SetPrintCutLength(false);
+    const auto has = [](const std::vector<std::string>& captions, const char* caption)
+    { return std::find(captions.begin(), captions.end(), caption) != captions.end(); };
+    for (const char* sheet : {"Standard Layout", "Layout", "Wandansicht"})
+        EXPECT_TRUE(has(ticked, sheet)) << sheet;
+    EXPECT_TRUE(has(unticked, "Standard Layout"));
+    EXPECT_TRUE(has(unticked, "Layout"));
+    EXPECT_FALSE(has(unticked, "Wandansicht"));
+    // the material table prints the saw-cut length chosen on "Layout"
+    EXPECT_NE(text.find("Sägelänge [m]"), std::string::npos) << text;
+    EXPECT_NE(text.find("Material / Bauteil"), std::string::npos) << text;
 }
 
 // Orientation, margins, copies and the template chosen on the dialog are

@@ -14,15 +14,21 @@
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/v2dViewManager.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,16 +36,39 @@
 namespace sy::test
 {
 
+// The sample house (a plan file, or with `viewer` a viewer file) written to
+// the file, its folder made. The house is built and written once per
+// program, the dearest step of a suite's set-up; every later call copies
+// those bytes, so that each suite still has a file of its own.
+inline void WriteSampleHouse(const std::string& file, bool viewer = false)
+{
+    static std::string written[2];
+    std::string& bytes = written[viewer ? 1 : 0];
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    if (bytes.empty())
+    {
+        {
+            TspFilerHierarchy hierarchy;
+            TSampleSession session(hierarchy);
+            TSampleOptions options;
+            options.Viewer = viewer;
+            WriteSampleFile(file, options, hierarchy);
+        }
+        // the start list registers the session's rights again
+        UnregisterUserRights();
+        std::ifstream in(file, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return;
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        .write(bytes.data(), std::streamsize(bytes.size()));
+}
+
 // The sample house written for a suite's journeys into a folder of its own
 // (the file's), and the folder taken away after them.
 inline void WriteJourneyHouse(const std::string& file)
 {
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-    TspFilerHierarchy hierarchy;
-    TSampleSession session(hierarchy);
-    WriteSampleFile(file, TSampleOptions{}, hierarchy);
-    // the start list registers the session's rights again
-    UnregisterUserRights();
+    WriteSampleHouse(file);
 }
 
 inline void RemoveJourneyHouse(const std::string& file)
@@ -47,12 +76,97 @@ inline void RemoveJourneyHouse(const std::string& file)
     std::filesystem::remove_all(std::filesystem::path(file).parent_path());
 }
 
+// How long a journey waits at most for the state it checks. The sanitizer
+// build on a machine busy with other builds runs many times slower than on
+// a quiet one; every wait ends as soon as its state is there, so a generous
+// limit costs nothing when all goes well.
+inline constexpr int kJourneyWaitMs = 60000;
+
+// Waits until the timer of that name among the owner's children has run
+// once from now; false (and a failure) when it has not.
+inline bool WaitForTimer(QObject& owner, const char* name)
+{
+    auto* timer = owner.findChild<QTimer*>(QLatin1String(name));
+    if (timer == nullptr)
+    {
+        ADD_FAILURE() << "no timer " << name;
+        return false;
+    }
+    int runs = 0;
+    const QMetaObject::Connection counting = QObject::connect(timer, &QTimer::timeout, [&runs] { ++runs; });
+    const bool ran = QTest::qWaitFor([&runs] { return runs > 0; }, kJourneyWaitMs);
+    QObject::disconnect(counting);
+    EXPECT_TRUE(ran) << "the timer " << name << " did not run";
+    return ran;
+}
+
+// The buttons of the bars follow their actions on a timer while the program
+// is idle: waits for their next update.
+inline bool WaitForButtonUpdate(QWidget& main)
+{
+    return WaitForTimer(main, "ButtonUpdate");
+}
+
+// Waits until the window's drawing has settled: the paints it asked for
+// are done, and so is the scale check that follows the last of them (it
+// draws anew what the scale places). Not while a mouse button is held: the
+// check waits for its release.
+inline bool WaitForPaintingSettled(QWidget& form)
+{
+    auto* check = form.findChild<QTimer*>(QStringLiteral("ScaleCheck"));
+    if (check == nullptr)
+    {
+        ADD_FAILURE() << "no scale check";
+        return false;
+    }
+    const bool settled = QTest::qWaitFor(
+        [check]
+        {
+            QCoreApplication::processEvents();
+            return !check->isActive();
+        },
+        kJourneyWaitMs);
+    EXPECT_TRUE(settled) << "the drawing did not settle";
+    return settled;
+}
+
+// The combo's popup opened by a click and the entry clicked in it.
+inline void ChooseInPopup(QComboBox* combo, const QString& text)
+{
+    const int index = combo->findText(text, Qt::MatchExactly);
+    ASSERT_GE(index, 0) << text.toStdString();
+    QTest::mouseClick(combo, Qt::LeftButton);
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, kJourneyWaitMs));
+    const QModelIndex item = list->model()->index(index, 0);
+    list->scrollTo(item);
+    const QPoint at = list->visualRect(item).center();
+    // The hand moves to the entry: the popup takes a release soon after it
+    // opened for the end of the click that opened it, unless the mouse moved
+    // away from that click first. Where the entry lies under the opening
+    // click, the popup lets a release choose only once its timer of the
+    // double-click time has run, which a busy machine delivers late: the
+    // entry is clicked until the popup takes the click.
+    QTest::mouseMove(list->viewport(), at);
+    const bool closed = QTest::qWaitFor(
+        [list, at]
+        {
+            QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QCoreApplication::processEvents();
+            return !list->isVisible();
+        },
+        kJourneyWaitMs);
+    ASSERT_TRUE(closed) << "the popup stayed open";
+    ASSERT_EQ(combo->currentText(), text);
+}
+
 // How many pixels of the window's drawing differ from what a whole redraw
 // of the same scene shows: 0 when the drawing shows its scene and nothing
 // else (no mark the scene lost, no background of another colour).
 inline int PixelsUnlikeAWholeRedraw(TsvViewerForm& form)
 {
-    QCoreApplication::processEvents();
+    WaitForPaintingSettled(form);
     const QImage shown = form.PaintBox->Backing().copy();
     Tv2dViewManager* vm = form.GetViewManager();
     vm->Invalidate(true);

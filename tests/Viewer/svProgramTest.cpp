@@ -1,5 +1,7 @@
 #include "Viewer/svStartList.h"
 
+#include "svProgramFixture.h"
+
 #include "App/syApp.h"
 #include "Persistence/spFilers.h"
 #include "Samples/smpSamples.h"
@@ -148,12 +150,7 @@ TEST_F(ProgramFixture, AnExitFromInsideTheMessageLoopFreesInOrder)
             const std::string dir = ExitTestDir(::getpid());
             std::filesystem::create_directories(dir);
             const std::string file = dir + "/house.SYM";
-            {
-                TspFilerHierarchy hierarchy;
-                TSampleSession session(hierarchy);
-                WriteSampleFile(file, TSampleOptions{}, hierarchy);
-                UnregisterUserRights();
-            }
+            test::WriteSampleHouse(file);
             SetAssertionReportHandler([](const EAssertionFailed&) { ::_exit(7); });
             gNoLeakCheck = true;
             gWarnBeforeExit = warn;

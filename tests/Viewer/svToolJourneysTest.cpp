@@ -6,6 +6,7 @@
 #include "svProgramFixture.h"
 
 #include "Controllers/ctrlTools.h"
+#include "Framework/UpdateManager.h"
 #include "Platform/Tools/pltToolSeams.h"
 #include "Platform/pltViewerForm.h"
 #include "Platform/pltWidgetCanvas.h"
@@ -33,10 +34,13 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -71,7 +75,14 @@ struct TUser : IpltDialogs
     void ShowMessage(QWidget*, const QString&, const QString& text, bool) override
     {
         Questions.push_back("message: " + text.toStdString());
+        // as the message box does while it is open
+        if (BoxTakesTheKeyboard)
+        {
+            BoxTakesTheKeyboard->setFocus(Qt::ActiveWindowFocusReason);
+            QCoreApplication::processEvents();
+        }
     }
+    QWidget* BoxTakesTheKeyboard = nullptr;
     QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
 };
 
@@ -130,6 +141,7 @@ protected:
     // A click on the tab that shows the sheet; the wall view shows W1.
     void ClickTab(QWidget* sheet)
     {
+        Picked.clear();
         QTabBar* bar = Form->ViewTabControl->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier,
                           bar->tabRect(Form->ViewTabControl->indexOf(sheet)).center());
@@ -139,9 +151,19 @@ protected:
             Main->WallComboBox->setCurrentIndex(w1);
             emit Main->WallComboBox->activated(w1);
         }
-        // the buttons follow their actions while the program is idle
-        QTest::qWait(300);
+        // the buttons follow their actions while the program is idle: the
+        // measuring tools' in a view of the drawing, "Höhen messen" in the
+        // wall view only
+        const bool drawing = sheet == Form->FloorPlanSheet || sheet == Form->WallSheet;
+        QAction* measure = Button("ObjectMeasure");
+        QAction* level = Button("LevelMeasureTool");
+        ASSERT_TRUE(WaitFor(
+            [&]
+            { return measure->isEnabled() == drawing && level->isEnabled() == (sheet == Form->WallSheet); }))
+            << "the tool buttons did not follow the tab";
     }
+    // Waits, with a deadline, until what the journey checks holds.
+    template <class F> static bool WaitFor(F condition) { return QTest::qWaitFor(condition, 10000); }
     QAction* Button(const char* name) const
     {
         for (QAction* a : Main->ToolsBar->actions())
@@ -170,7 +192,9 @@ protected:
     TTool* Top() const { return Form->GetToolStack()->GetTop(); }
     // Moves the mouse over the drawing until the tool's step has something
     // under the cursor to pick; false when nothing in the drawing snaps.
-    bool MoveUntilSnapped(QPoint& at)
+    // With `fresh`, only a point that no pick of this journey took (two
+    // picks of one point make no line).
+    bool MoveUntilSnapped(QPoint& at, bool fresh = false)
     {
         auto* tool = dynamic_cast<TStateTool*>(Top());
         auto* step = tool ? dynamic_cast<TGeoPickTool*>(tool->CurrentSubTool()) : nullptr;
@@ -180,11 +204,16 @@ protected:
             for (int x = 10; x < Form->PaintBox->width() - 10; x += 13)
             {
                 QTest::mouseMove(Form->PaintBox, QPoint(x, y));
-                if (step->GetCandidate())
-                {
-                    at = QPoint(x, y);
-                    return true;
-                }
+                double px = 0, py = 0;
+                if (!step->GetCandidate())
+                    continue;
+                if (fresh && step->GetCurrentPoint(px, py) &&
+                    std::any_of(Picked.begin(), Picked.end(),
+                                [&](const std::pair<double, double>& p)
+                                { return std::hypot(p.first - px, p.second - py) < 0.05; }))
+                    continue;
+                at = QPoint(x, y);
+                return true;
             }
         return false;
     }
@@ -231,6 +260,14 @@ protected:
     {
         return Main->ToolOptionsBar->findChildren<QLineEdit*>("Absta&nd");
     }
+    // The controls of the tool options that carry the caption.
+    int Controls(const std::string& caption) const
+    {
+        int count = 0;
+        for (QAction* a : Main->ToolOptionsBar->actions())
+            count += a->text().toStdString() == caption;
+        return count;
+    }
     // Picks points with the running tool: moves until something snaps and
     // clicks there.
     void Pick(int count)
@@ -238,10 +275,16 @@ protected:
         for (int i = 0; i < count; ++i)
         {
             QPoint at;
-            ASSERT_TRUE(MoveUntilSnapped(at));
+            ASSERT_TRUE(MoveUntilSnapped(at, true));
+            auto* tool = dynamic_cast<TStateTool*>(Top());
+            double x = 0, y = 0;
+            if (tool && tool->CurrentSubTool() && tool->CurrentSubTool()->GetCurrentPoint(x, y))
+                Picked.emplace_back(x, y);
             ClickAt(at);
         }
     }
+    // The points the journey picked, each once.
+    std::vector<std::pair<double, double>> Picked;
     // A drag across the middle of the drawing with the left button.
     void Drag()
     {
@@ -354,8 +397,7 @@ TEST_F(ToolJourneys, EscapeAsksBeforeEndingAToolAndEnterConfirmsItsStep)
         EXPECT_EQ(User.Questions.size(), 2u);
         EXPECT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr);
         EXPECT_EQ(Status(), "Objekt oder Griff wählen");
-        QTest::qWait(300);
-        EXPECT_FALSE(button->isChecked());
+        EXPECT_TRUE(WaitFor([button] { return !button->isChecked(); }));
         EXPECT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr);
         QApplication::setActiveWindow(Main.get());
     }
@@ -524,7 +566,7 @@ TEST_F(ToolJourneys, AnEndedToolLeavesNothingOnTheDrawingNorInTheStatusBar)
         {
             const QPointer<TsvViewerForm> window(Form);
             QTest::mouseClick(Main->FileBar->widgetForAction(Main->CloseItem), Qt::LeftButton);
-            ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }, 3000));
+            ASSERT_TRUE(QTest::qWaitFor([&window] { return window.isNull(); }, test::kJourneyWaitMs));
             Form = nullptr;
             EXPECT_EQ(Status(), "");
             EXPECT_EQ(Coordinates(), "");
@@ -628,19 +670,20 @@ TEST_F(ToolJourneys, WindowZoomIsLeftByEscapeAndByAnotherToolsButton)
         ClickAt(empty);
         EXPECT_EQ(test::ViewPlace(*Form), place);
         EXPECT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr) << Top()->ClassName();
-        QTest::qWait(300);
-        EXPECT_FALSE(zoom->isChecked());
+        EXPECT_TRUE(WaitFor([zoom] { return !zoom->isChecked(); }));
     }
 }
 
 // "Abstand konstruieren" put its edit where no one saw it: the bar of the
 // tool options stood beside the other bars and kept only its overflow
 // button, even 1600 pixels wide, and it grew when a tool started, so the
-// drawing jumped down. A second construction added a second "Abstand" edit,
-// and the keyboard stayed in the edit after a value was typed, so Escape and
-// Return no longer reached the tool. Ended by "Objektauswahl" the tool left
-// its snap mark and "Zwang: [x=... y=...]" behind.
-TEST_F(ToolJourneys, TheDistanceConstructionsEditIsInSightOnceAndGivesTheKeyboardBack)
+// drawing jumped down. The keyboard stayed in the edit after a value was
+// typed, so Escape and Return no longer reached the tool. Ended by
+// "Objektauswahl" the tool left its snap mark and "Zwang: [x=... y=...]"
+// behind. A second construction replaced the first; each keeps its own edit
+// now, and a refused value gives one message, not one per way the field was
+// left.
+TEST_F(ToolJourneys, EachDistanceConstructionsEditIsInSightAndGivesTheKeyboardBack)
 {
     Main->resize(1600, 900);
     ClickTab(Form->FloorPlanSheet);
@@ -649,9 +692,10 @@ TEST_F(ToolJourneys, TheDistanceConstructionsEditIsInSightOnceAndGivesTheKeyboar
     auto* angle = dynamic_cast<TAngleMeasureTool*>(Top());
     ASSERT_NE(angle, nullptr);
     EXPECT_EQ(DrawingTop(), drawingTop) << "the drawing moved when the tool started";
-    for (const char* typed : {"1000", "500"})
+    const char* const typed[] = {"1000", "700"};
+    for (size_t n = 0; n < 2; ++n)
     {
-        SCOPED_TRACE(std::string("typed ") + typed);
+        SCOPED_TRACE(std::string("construction ") + std::to_string(n + 1));
         QPoint at;
         ASSERT_TRUE(MoveUntilSnapped(at));
         Focus(Form->PaintBox);
@@ -661,31 +705,59 @@ TEST_F(ToolJourneys, TheDistanceConstructionsEditIsInSightOnceAndGivesTheKeyboar
         Pick(1);
         ASSERT_EQ(Top(), angle);
         const QList<QLineEdit*> edits = DistanceEdits();
-        ASSERT_EQ(edits.size(), 1);
-        EXPECT_TRUE(InSight(edits[0]));
+        ASSERT_EQ(edits.size(), static_cast<qsizetype>(n + 1)) << "one edit per construction";
+        for (QLineEdit* edit : edits)
+        {
+            EXPECT_TRUE(InSight(edit));
+        }
         EXPECT_EQ(DrawingTop(), drawingTop);
-        Focus(edits[0]);
-        QTest::keyClicks(edits[0], typed);
-        QTest::keyClick(edits[0], Qt::Key_Return);
+        // the new construction's edit is the empty one
+        QLineEdit* edit = nullptr;
+        for (QLineEdit* e : edits)
+            if (e->text().isEmpty())
+                edit = e;
+        ASSERT_NE(edit, nullptr);
+        Focus(edit);
+        // a refused text: one message, whatever the box does with the focus
+        User.Questions.clear();
+        User.BoxTakesTheKeyboard = Form->ViewTabControl->tabBar();
+        QTest::keyClicks(edit, "abc");
+        QTest::keyClick(edit, Qt::Key_Return);
+        User.BoxTakesTheKeyboard = nullptr;
+        EXPECT_EQ(User.Questions, std::vector<std::string>{"message: Eingebener Ausdruck ungültig!"});
+        Focus(edit);
+        QTest::keyClicks(edit, typed[n]);
+        QTest::keyClick(edit, Qt::Key_Return);
         EXPECT_EQ(QApplication::focusWidget(), Form->PaintBox);
-        // the step holds one distance, the one typed last
+        // the step holds every distance, each set by its own edit
         auto* step = dynamic_cast<TConstrainedTool*>(angle->CurrentSubTool());
         ASSERT_NE(step, nullptr);
         std::vector<TEditableDistanceConstraint*> distances;
         for (int i = 0; i < step->Constraints().Count(); ++i)
             if (auto* d = dynamic_cast<TEditableDistanceConstraint*>(step->Constraints().Items(i)))
                 distances.push_back(d);
-        ASSERT_EQ(distances.size(), 1u);
-        EXPECT_TRUE(distances[0]->IsActive());
-        EXPECT_DOUBLE_EQ(distances[0]->GetRadius(), std::stod(typed) / 1000);
+        ASSERT_EQ(distances.size(), n + 1);
+        std::vector<double> radii;
+        for (TEditableDistanceConstraint* d : distances)
+        {
+            EXPECT_TRUE(d->IsActive());
+            radii.push_back(d->GetRadius());
+        }
+        std::sort(radii.begin(), radii.end());
+        const std::vector<double> expected =
+            n == 0 ? std::vector<double>{1.0} : std::vector<double>{0.7, 1.0};
+        EXPECT_EQ(radii, expected);
     }
     // Escape in the edit drops what was typed and gives the keyboard back
-    QLineEdit* edit = DistanceEdits().value(0);
+    QLineEdit* edit = nullptr;
+    for (QLineEdit* e : DistanceEdits())
+        if (e->text() == "700")
+            edit = e;
     ASSERT_NE(edit, nullptr);
     Focus(edit);
     QTest::keyClicks(edit, "7");
     QTest::keyClick(edit, Qt::Key_Escape);
-    EXPECT_EQ(edit->text(), "500");
+    EXPECT_EQ(edit->text(), "700");
     EXPECT_EQ(QApplication::focusWidget(), Form->PaintBox);
     // so the next keys reach the tool
     User.Questions.clear();
@@ -696,6 +768,16 @@ TEST_F(ToolJourneys, TheDistanceConstructionsEditIsInSightOnceAndGivesTheKeyboar
     Press(Qt::Key_Return);
     EXPECT_EQ(Beeps.Count, beeps + 1) << "the step cannot finish before its pick";
     EXPECT_EQ(Top(), angle);
+    // the first circle emptied is off (the two circles need not meet): the
+    // pick goes on the second
+    for (QLineEdit* e : DistanceEdits())
+        if (e != edit)
+        {
+            Focus(e);
+            e->clear();
+            QTest::keyClick(e, Qt::Key_Return);
+        }
+    EXPECT_EQ(DistanceEdits().size(), 2);
 
     // "Objektauswahl": the angle waits below the selection tool and shows
     // nothing meanwhile
@@ -903,9 +985,12 @@ TEST_F(ToolJourneys, ReturnAndTheEndItemConfirmTheStepThatRuns)
 // Every tool of the bar "Bearbeiten" and every construction of the snap
 // steps' context menus, started, used and ended in each way a user ends a
 // tool: afterwards the drawing shows what a redraw of its scene shows, no
-// tool drawing stays on it and no coordinates stay in the status bar,
-// except where the tool still runs (Return) or waits below the selection
-// tool ("Objektauswahl" started over it), and shows nothing meanwhile.
+// tool drawing stays on it, no coordinates stay in the status bar and no
+// controls on the tool options, the ended tool's button is up, except where
+// the tool still runs (Return) or waits below the selection tool
+// ("Objektauswahl" started over it), and shows nothing meanwhile. Each
+// construction is also made a second time in a row: the first one stays
+// with the step, with its control in sight once the second has ended.
 TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
 {
     Main->resize(1600, 900);
@@ -925,6 +1010,9 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
         TKind Kind;
         bool WallView;
         int Picks;
+        // the picks of a whole construction of the kind, made once before
+        // the one that is ended
+        int Before = 0;
     };
     const TTool_ tools[] = {
         {"ObjectMeasure", 0, Measuring, false, 1},
@@ -934,6 +1022,10 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
         {"AngleMeasure", 'Z', Construction, false, 1},
         {"AngleMeasure", 'S', Construction, true, 3},
         {"AngleMeasure", 'L', Construction, false, 2},
+        {"AngleMeasure", 'A', Construction, true, 0, 1},
+        {"AngleMeasure", 'Z', Construction, false, 1, 2},
+        {"AngleMeasure", 'S', Construction, false, 2, 4},
+        {"AngleMeasure", 'L', Construction, true, 1, 3},
         {"PanTool", 0, ViewTool, false, 0},
         {"WindowZoomTool", 0, ViewTool, true, 0},
         {"PanZoomTool", 0, Step, false, 0},
@@ -949,20 +1041,24 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
         Return,
         OwnButton,
         AnotherButton,
-        TabChange
+        TabChange,
+        // a construction's own end: its last point picked
+        LastPick
     };
-    const char* const endNames[] = {", Escape", ", Return", ", its own button", ", another tool's button",
-                                    ", a tab change"};
+    const char* const endNames[] = {", Escape",         ", Return",
+                                    ", its own button", ", another tool's button",
+                                    ", a tab change",   ", its last pick"};
     for (const TTool_& t : tools)
-        for (TEnd end : {Escape, Return, OwnButton, AnotherButton, TabChange})
+        for (TEnd end : {Escape, Return, OwnButton, AnotherButton, TabChange, LastPick})
         {
             // a construction has no button of its own; a zoom step acts at
             // once and leaves nothing to end
-            if ((t.Kind == Construction && end == OwnButton) ||
+            if ((t.Kind == Construction && end == OwnButton) || (t.Kind != Construction && end == LastPick) ||
                 (t.Kind == Step && end != Escape && t.Button != std::string("PanZoomTool") &&
                  t.Button != std::string("FullZoomTool")))
                 continue;
             SCOPED_TRACE(std::string(t.Button) + (t.Key ? std::string(" ") + t.Key : std::string()) +
+                         (t.Before ? " a second time" : "") +
                          (t.WallView ? " in the wall view" : " in the floor plan") + endNames[end]);
             ClickTab(t.WallView ? Form->WallSheet : Form->FloorPlanSheet);
             ASSERT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr);
@@ -971,13 +1067,28 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
             // started
             ClickButton(Button(t.Button));
             TTool* measuring = Top();
+            // the caption of a construction's control on the tool options
+            const char* control = t.Key == 'A'   ? "Absta&nd"
+                                  : t.Key == 'Z' ? "Zwangsgerade konstruieren"
+                                  : t.Key == 'S' ? "Schnittpunktkonstruktion"
+                                  : t.Key == 'L' ? "Lotpunktkonstruktion"
+                                                 : "";
             if (t.Key)
             {
                 Pick(1);
-                QPoint at;
-                ASSERT_TRUE(MoveUntilSnapped(at));
-                Focus(Form->PaintBox);
-                QTest::keyClick(Form->PaintBox, t.Key);
+                for (int made = 0; made < (t.Before ? 2 : 1); ++made)
+                {
+                    QPoint at;
+                    ASSERT_TRUE(MoveUntilSnapped(at));
+                    Focus(Form->PaintBox);
+                    QTest::keyClick(Form->PaintBox, t.Key);
+                    if (t.Before && made == 0)
+                    {
+                        Pick(t.Before);
+                        ASSERT_EQ(Top(), measuring);
+                        EXPECT_EQ(Controls(control), 1);
+                    }
+                }
             }
             TTool* tool = Top();
             // used
@@ -1022,6 +1133,9 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
                 EXPECT_EQ(Coordinates(), "");
                 ClickTab(t.WallView ? Form->WallSheet : Form->FloorPlanSheet);
                 break;
+            case LastPick:
+                Pick((t.Key == 'A' ? 1 : t.Key == 'Z' ? 2 : t.Key == 'S' ? 4 : 3) - t.Picks);
+                break;
             }
             QCoreApplication::processEvents();
             // (the full view draws its scale-placed texts otherwise than a
@@ -1040,11 +1154,34 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
                 EXPECT_EQ(Top(), tool);
                 EXPECT_EQ(Status(), prompt);
             }
+            else if (t.Kind == Construction && end == LastPick)
+            {
+                // the construction is done: the measurement goes on with it,
+                // and with the one made before, each with its control
+                EXPECT_EQ(Top(), measuring);
+                EXPECT_EQ(Controls(control), t.Before ? 2 : 1);
+                for (QAction* a : Main->ToolOptionsBar->actions())
+                {
+                    EXPECT_TRUE(a->isSeparator() || InSight(Main->ToolOptionsBar->widgetForAction(a)))
+                        << a->text().toStdString();
+                }
+            }
             else if (t.Kind == Construction && end == Escape)
             {
-                // the construction is cancelled, the measurement goes on
+                // the construction is cancelled, the measurement goes on,
+                // with the construction made before
                 EXPECT_EQ(Top(), measuring);
                 EXPECT_NE(Status(), prompt);
+                EXPECT_EQ(Controls(control), t.Before ? 1 : 0);
+                for (QLineEdit* edit : DistanceEdits())
+                {
+                    EXPECT_TRUE(InSight(edit));
+                }
+                for (QAction* a : Main->ToolOptionsBar->actions())
+                {
+                    EXPECT_TRUE(a->isSeparator() || InSight(Main->ToolOptionsBar->widgetForAction(a)))
+                        << a->text().toStdString();
+                }
             }
             else if (t.Kind == ViewTool && end == Return)
             {
@@ -1070,6 +1207,14 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
                 EXPECT_EQ(ToolFeedback(), 0);
                 EXPECT_EQ(Coordinates(), "");
                 EXPECT_EQ(Status(), "Objekt oder Griff wählen");
+                EXPECT_TRUE(Main->ToolOptionsBar->actions().isEmpty())
+                    << Main->ToolOptionsBar->actions().size();
+                if (t.Kind != Selection)
+                {
+                    QAction* button = Button(t.Button);
+                    EXPECT_TRUE(WaitFor([button] { return !button->isChecked(); }))
+                        << "its button stayed down";
+                }
                 // "Objektauswahl" pushes a selection tool above the one that
                 // waited; a measurement (with its construction) waits between
                 // them, a view tool ends
@@ -1086,6 +1231,130 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
             ASSERT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr);
             EXPECT_EQ(Coordinates(), "");
         }
+}
+
+// The bar "Bearbeiten" unfolded by its button "››" in a narrow window
+// stayed unfolded over the drawing after "Vollbild" or "Panzoom" had been
+// chosen from it, as long as the mouse stayed there, and Escape did not
+// fold it. It folds as a menu closes: once a button ran, and on Escape,
+// which then reaches no tool.
+TEST_F(ToolJourneys, TheUnfoldedBarFoldsOnceAButtonRanAndOnEscape)
+{
+    Main->resize(900, 700);
+    // the bar unfolds at once: the animation's timer of a program started
+    // a second time in one process never runs
+    Main->setAnimated(false);
+    ClickTab(Form->FloorPlanSheet);
+    auto* unfold = Main->ToolsBar->findChild<QToolButton*>("qt_toolbar_ext_button");
+    ASSERT_NE(unfold, nullptr);
+    ASSERT_TRUE(WaitFor([unfold] { return unfold->isVisible(); })) << "the window is wide enough for the bar";
+    const char* const buttons[] = {"FullZoomTool", "PanZoomTool", "PanTool", "AngleMeasure", nullptr};
+    for (const char* name : buttons)
+    {
+        SCOPED_TRACE(name ? name : "Escape over a running measurement");
+        ClickButton(Button("ObjectMeasure"));
+        TTool* measuring = Top();
+        ASSERT_EQ(std::string(measuring->ClassName()), "TObjectMeasureTool");
+        Focus(Form->PaintBox);
+        QTest::mouseClick(unfold, Qt::LeftButton);
+        ASSERT_TRUE(WaitFor([unfold] { return unfold->isChecked(); }));
+        User.Questions.clear();
+        if (name)
+        {
+            QWidget* button = Main->ToolsBar->widgetForAction(Button(name));
+            ASSERT_NE(button, nullptr);
+            ASSERT_TRUE(WaitFor([button] { return button->isVisible(); }));
+            // the mouse stays where it clicked
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_TRUE(WaitFor([unfold] { return !unfold->isChecked(); }));
+            // "Vollbild" zooms at once, the others run over the measurement
+            EXPECT_EQ(Top() == measuring, std::string(name) == "FullZoomTool");
+        }
+        else
+        {
+            Press(Qt::Key_Escape);
+            EXPECT_TRUE(WaitFor([unfold] { return !unfold->isChecked(); }));
+            EXPECT_TRUE(User.Questions.empty());
+            EXPECT_EQ(Top(), measuring);
+        }
+        // once folded, Escape reaches the tools again
+        ClickTab(Form->FileInfoSheet);
+        ClickTab(Form->FloorPlanSheet);
+        ASSERT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr) << Top()->ClassName();
+        ClickButton(Button("ObjectMeasure"));
+        User.Replies = {QMessageBox::Yes};
+        Focus(Form->PaintBox);
+        Press(Qt::Key_Escape);
+        EXPECT_EQ(User.Questions.size(), 1u);
+        EXPECT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr) << Top()->ClassName();
+    }
+}
+
+// The pick that ended a construction left its red mark on the drawing:
+// the mark went from the view's objects but nothing drew over its place,
+// under the measurement that went on, under "Abstand konstruieren" pressed
+// again and after that was ended by Escape and "Ja", until a change of tab
+// drew the view anew.
+TEST_F(ToolJourneys, TheLastPickOfAConstructionLeavesNoMark)
+{
+    Main->resize(1600, 900);
+    const std::pair<Qt::Key, int> constructions[] = {
+        {Qt::Key_A, 1}, {Qt::Key_Z, 2}, {Qt::Key_S, 4}, {Qt::Key_L, 3}};
+    for (const auto& [key, picks] : constructions)
+    {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        ClickTab(Form->FloorPlanSheet);
+        ClickButton(Button("AngleMeasure"));
+        TTool* angle = Top();
+        QPoint at;
+        ASSERT_TRUE(MoveUntilSnapped(at));
+        Focus(Form->PaintBox);
+        Press(key);
+        Pick(picks);
+        ASSERT_EQ(Top(), angle);
+        // the drawing, not healed by a probe in between
+        const QImage built = Form->PaintBox->Backing().copy();
+        // "Abstand konstruieren" again, ended by Escape and "Ja"
+        Press(Qt::Key_A);
+        ASSERT_NE(dynamic_cast<TDistanceConstraintBuilder*>(Top()), nullptr);
+        User.Replies = {QMessageBox::Yes};
+        Press(Qt::Key_Escape);
+        ASSERT_EQ(Top(), angle);
+        EXPECT_EQ(test::PixelsUnlikeAWholeRedraw(*Form), 0);
+        EXPECT_TRUE(built == Form->PaintBox->Backing()) << "the construction's last pick left a mark";
+        ClickTab(Form->FileInfoSheet);
+    }
+}
+
+// After a construction the coordinates of the step it was made for stayed
+// in the status bar under the next tool ("Pan: Klicken und ziehen
+// [x=-3696mm y=5459mm]"), while the mouse moved, as long as it had not
+// crossed the drawing on its way to the tool's button.
+TEST_F(ToolJourneys, AfterAConstructionTheNextToolShowsNoCoordinatesOfThePausedStep)
+{
+    Main->resize(1600, 900);
+    for (const char* over : {"PanTool", "SelectionTool", "ObjectMeasure"})
+    {
+        SCOPED_TRACE(over);
+        ClickTab(Form->FloorPlanSheet);
+        ClickButton(Button("AngleMeasure"));
+        TTool* angle = Top();
+        QPoint at;
+        ASSERT_TRUE(MoveUntilSnapped(at));
+        ASSERT_NE(Coordinates(), "");
+        Focus(Form->PaintBox);
+        Press(Qt::Key_A);
+        Pick(1);
+        ASSERT_EQ(Top(), angle);
+        // straight to the button, not over the drawing
+        ClickButton(Button(over));
+        ASSERT_NE(Top(), angle);
+        // once the status bar shows what the tools leave on the status texts
+        EXPECT_TRUE(WaitFor([this] { return Coordinates() == TUpdateManager::Instance()->StatusText(); }));
+        EXPECT_EQ(Coordinates(), "");
+        ClickTab(Form->FileInfoSheet);
+        EXPECT_EQ(Coordinates(), "");
+    }
 }
 
 } // namespace journeys

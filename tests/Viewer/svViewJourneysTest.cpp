@@ -48,6 +48,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QTabBar>
@@ -88,21 +89,17 @@ std::string IdentOf(TObject* o)
         if (auto* opening = dynamic_cast<TsgmOpening*>(segment->GetRole()))
             return opening->Label;
     auto* e = dynamic_cast<TwElement*>(o);
-    return e ? e->Ident() : std::string(o ? o->ClassName() : "none");
+    if (e && !e->Ident().empty())
+        return e->Ident();
+    // an object without a designation by its class
+    return std::string(o ? o->ClassName() : "none");
 }
 
 class ViewJourneysTest : public test::TsvProgramFixture
 {
 public:
-    static void SetUpTestSuite()
-    {
-        std::filesystem::create_directories(JourneyDir());
-        TspFilerHierarchy hierarchy;
-        TSampleSession session(hierarchy);
-        WriteSampleFile(JourneyDir() + "/house.SYM", TSampleOptions{}, hierarchy);
-        UnregisterUserRights();
-    }
-    static void TearDownTestSuite() { std::filesystem::remove_all(JourneyDir()); }
+    static void SetUpTestSuite() { test::WriteJourneyHouse(JourneyDir() + "/house.SYM"); }
+    static void TearDownTestSuite() { test::RemoveJourneyHouse(JourneyDir() + "/house.SYM"); }
 
     void SetUp() override
     {
@@ -129,25 +126,7 @@ public:
         ASSERT_EQ(Form->ViewTabControl->currentWidget(), sheet);
     }
     // The combo's popup opened by a click and the entry clicked in it.
-    static void Choose(QComboBox* combo, const QString& text)
-    {
-        const int index = combo->findText(text, Qt::MatchExactly);
-        ASSERT_GE(index, 0) << text.toStdString();
-        QTest::mouseClick(combo, Qt::LeftButton);
-        QAbstractItemView* list = combo->view();
-        ASSERT_TRUE(list->isVisible());
-        const QModelIndex item = list->model()->index(index, 0);
-        list->scrollTo(item);
-        const QPoint at = list->visualRect(item).center();
-        // a release soon after the popup opened belongs to the click that
-        // opened it: the user's choice comes later
-        QTest::qWait(QApplication::doubleClickInterval() + 50);
-        QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QCoreApplication::processEvents();
-        ASSERT_FALSE(list->isVisible());
-        ASSERT_EQ(combo->currentText(), text);
-    }
+    static void Choose(QComboBox* combo, const QString& text) { test::ChooseInPopup(combo, text); }
     // The button of the tool on the bar "Bearbeiten".
     QAction* ToolButton(const char* name)
     {
@@ -162,7 +141,7 @@ public:
     {
         QAction* action = ToolButton(name);
         ASSERT_NE(action, nullptr) << name;
-        ASSERT_TRUE(QTest::qWaitFor([action] { return action->isEnabled(); }, 5000)) << name;
+        ASSERT_TRUE(QTest::qWaitFor([action] { return action->isEnabled(); }, test::kJourneyWaitMs)) << name;
         QWidget* button = Main->ToolsBar->widgetForAction(action);
         ASSERT_NE(button, nullptr);
         QTest::mouseClick(button, Qt::LeftButton);
@@ -193,7 +172,6 @@ public:
                 return c;
         return nullptr;
     }
-    // The display state of an object's group in the view: 4 while hidden.
     // The owners of what the floor plan draws, each neither on the block nor
     // part of an object on it.
     std::vector<std::string> DrawnOffBlock(const std::vector<TObject*>& onBlock)
@@ -226,15 +204,51 @@ public:
             });
         return offBlock;
     }
+    // Whether the view draws nothing of the object: it has no group there,
+    // its group is hidden (state 4), or none of the group's display objects
+    // is drawn. A view may hide what it does not show or leave it out.
     bool Hidden(TObject* object)
     {
         Tv2dGroup* g = Form->GetViewManager()->Groups.Find(object);
-        return g && g->State == 4;
+        if (!g || g->State == 4)
+            return true;
+        const auto drawn = [](const auto& n) { return n->GetObject()->State != 4; };
+        return std::none_of(g->Objects.begin(), g->Objects.end(), drawn) &&
+               std::none_of(g->Handles.begin(), g->Handles.end(), drawn);
     }
 
     TQuietDialogs Dialogs;
     TsvViewerForm* Form = nullptr;
 };
+
+// A journey failed on a busy machine: the popup's timer that lets a release
+// choose had not come when the time it takes was over, and the click on the
+// entry was taken for the end of the click that had opened the popup.
+TEST(JourneyHelpers, AChoiceInAPopupWaitsUntilThePopupTakesIt)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    int argc = 1;
+    char name[] = "journeys";
+    char* argv[] = {name, nullptr};
+    QApplication app(argc, argv);
+    QComboBox combo;
+    combo.addItems({"W1", "W2", "W3"});
+    combo.resize(200, 30);
+    combo.show();
+    // the busy machine: no timer comes for a second and a half
+    struct TLateTimers : QObject
+    {
+        QElapsedTimer Since;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            return event->type() == QEvent::Timer && Since.elapsed() < 1500;
+        }
+    } late;
+    app.installEventFilter(&late);
+    late.Since.start();
+    test::ChooseInPopup(&combo, "W2");
+    EXPECT_EQ(combo.currentIndex(), 1);
+}
 
 // A tool outlived the view it was started in: "Höhen messen" kept running
 // in the floor plan and drew a level from the plan's y coordinate; the
@@ -291,7 +305,7 @@ TEST_F(ViewJourneysTest, AToolEndsWithTheViewItWasStartedIn)
         EXPECT_EQ(StatusText(), "Objekt oder Griff wählen");
         // the button lets go once the buttons follow the window again
         QAction* button = ToolButton(c.Tool);
-        EXPECT_TRUE(QTest::qWaitFor([button] { return !button->isChecked(); }, 3000));
+        EXPECT_TRUE(QTest::qWaitFor([button] { return !button->isChecked(); }, test::kJourneyWaitMs));
     }
 }
 
@@ -464,7 +478,7 @@ TEST_F(ViewJourneysTest, TheFullViewKeepsTheDrawingsBackground)
     // the pixels of the drawing in the window's button face
     auto grey = [this, buttonFace]
     {
-        QCoreApplication::processEvents();
+        test::WaitForPaintingSettled(*Form);
         const QImage& shown = Form->PaintBox->Backing();
         int n = 0;
         for (int y = 0; y < shown.height(); ++y)
@@ -583,8 +597,7 @@ TEST_F(ViewJourneysTest, ABlockShowsNothingOfTheWallsItHides)
                 ClickTool(step);
                 ASSERT_NE(test::ViewPlace(*Form), place);
                 // the scale check runs once the window painted
-                QTest::qWait(400);
-                QCoreApplication::processEvents();
+                ASSERT_TRUE(test::WaitForPaintingSettled(*Form));
                 EXPECT_TRUE(Hidden(wall));
                 EXPECT_EQ(DrawnOffBlock(onBlock), std::vector<std::string>{});
             }

@@ -2,6 +2,7 @@
 // start list and main window: its tabs, the navigation combos and the view
 // contexts behind the floor plan and wall tabs.
 
+#include "svPickPoints.h"
 #include "svProgramFixture.h"
 
 #include "App/syApp.h"
@@ -215,13 +216,10 @@ class ViewerFormTest : public test::TsvProgramFixture
 protected:
     static void SetUpTestSuite()
     {
-        std::filesystem::create_directories(SampleDir());
+        test::WriteSampleHouse(SampleDir() + "/house.SYM");
+        test::WriteSampleHouse(SampleDir() + "/house.SYV", true);
         TspFilerHierarchy hierarchy;
         TSampleSession session(hierarchy);
-        TSampleOptions house;
-        WriteSampleFile(SampleDir() + "/house.SYM", house, hierarchy);
-        house.Viewer = true;
-        WriteSampleFile(SampleDir() + "/house.SYV", house, hierarchy);
         TSampleOptions rows;
         rows.Kind = TSampleKind::Scaled;
         rows.Walls = 40;
@@ -646,18 +644,14 @@ TEST_F(ViewerFormTest, ChoosingABlockShowsOnlyItZoomedAndTheEmptyEntryShowsAll)
     const double wholeFloor = form->GetView()->Canvas().GetScale();
 
     Choose(Main->BlockComboBox, "Block 2");
-    ASSERT_NE(vm->Groups.Find(outside), nullptr);
-    EXPECT_EQ(vm->Groups.Find(outside)->State, 4);
-    ASSERT_NE(vm->Groups.Find(member), nullptr);
-    EXPECT_NE(vm->Groups.Find(member)->State, 4);
-    ASSERT_NE(vm->Groups.Find(room), nullptr);
-    EXPECT_NE(vm->Groups.Find(room)->State, 4);
+    EXPECT_FALSE(test::Drawn(*vm, outside));
+    EXPECT_TRUE(test::Drawn(*vm, member));
+    EXPECT_TRUE(test::Drawn(*vm, room));
     // the room is smaller than the floor: the view came closer
     EXPECT_GT(form->GetView()->Canvas().GetScale(), wholeFloor * 1.5);
 
     Choose(Main->BlockComboBox, "");
-    ASSERT_NE(vm->Groups.Find(outside), nullptr);
-    EXPECT_NE(vm->Groups.Find(outside)->State, 4);
+    EXPECT_TRUE(test::Drawn(*vm, outside));
 }
 
 // Choosing a block hid the walls off the block but left their openings drawn,
@@ -670,36 +664,33 @@ TEST_F(ViewerFormTest, ABlocksViewShowsTheOpeningsOfItsWallsOnly)
     form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
     Tv2dViewManager* vm = form->GetViewManager();
     ASSERT_NE(vm, nullptr);
-    // (part, wall) of every display group owned by a part of a wall
-    auto partsOfWalls = [vm]
-    {
-        std::vector<std::pair<Tv2dGroup*, Tv2dGroup*>> parts;
-        vm->Groups.ForEachGroup(
-            [&](Tv2dGroup& g)
-            {
-                auto* part = dynamic_cast<TwObject*>(g.Owner);
-                if (part && !dynamic_cast<TWall*>(part) && dynamic_cast<TWall*>(part->GetOwner()))
-                    if (Tv2dGroup* wall = vm->Groups.Find(part->GetOwner()))
-                        parts.emplace_back(&g, wall);
-            });
-        return parts;
-    };
+    // (part, wall) of every part of a wall the whole floor draws under an
+    // owner of its own
+    std::vector<std::pair<TObject*, TObject*>> parts;
+    vm->Groups.ForEachGroup(
+        [&](Tv2dGroup& g)
+        {
+            auto* part = dynamic_cast<TwObject*>(g.Owner);
+            if (part && !dynamic_cast<TWall*>(part) && dynamic_cast<TWall*>(part->GetOwner()))
+                parts.emplace_back(part, part->GetOwner());
+        });
+    ASSERT_FALSE(parts.empty());
     for (const char* label : {"Block 1", "Außenwände EG"})
     {
         SCOPED_TRACE(label);
         Choose(Main->BlockComboBox, QString::fromUtf8(label));
         int hidden = 0, shown = 0;
-        for (auto [part, wall] : partsOfWalls())
+        for (auto [part, wall] : parts)
         {
-            EXPECT_EQ(part->State == 4, wall->State == 4);
-            ++(part->State == 4 ? hidden : shown);
+            EXPECT_EQ(test::Drawn(*vm, part), test::Drawn(*vm, wall));
+            ++(test::Drawn(*vm, wall) ? shown : hidden);
         }
         EXPECT_GT(hidden, 0);
         EXPECT_GT(shown, 0);
     }
     Choose(Main->BlockComboBox, "");
-    for (auto [part, wall] : partsOfWalls())
-        EXPECT_NE(part->State, 4);
+    for (auto [part, wall] : parts)
+        EXPECT_TRUE(test::Drawn(*vm, part));
 }
 
 TEST_F(ViewerFormTest, TheNavigationMovesTheFloorAndTheWall)
@@ -1343,7 +1334,7 @@ TEST_F(ViewerFormTest, TheMeasuringToolsStartFromTheEditBarAndHeightsOnlyInAWall
     ASSERT_NE(objects, nullptr);
     ASSERT_NE(heights, nullptr);
     // the buttons follow their actions while the program is idle
-    QTest::qWait(300);
+    test::WaitForButtonUpdate(*Main);
     EXPECT_TRUE(objects->isEnabled());
     EXPECT_FALSE(heights->isEnabled()) << "a floor plan has no wall to measure heights in";
 
@@ -1364,7 +1355,7 @@ TEST_F(ViewerFormTest, TheMeasuringToolsStartFromTheEditBarAndHeightsOnlyInAWall
     form->ViewTabControl->setCurrentWidget(form->WallSheet);
     Choose(Main->WallComboBox, "W1");
     QCoreApplication::processEvents();
-    QTest::qWait(300);
+    test::WaitForButtonUpdate(*Main);
     EXPECT_TRUE(heights->isEnabled());
     heights->trigger();
     EXPECT_NE(dynamic_cast<TLevelMeasureTool*>(form->GetToolStack()->GetTop()), nullptr);
@@ -1377,7 +1368,7 @@ TEST_F(ViewerFormTest, AConstructionsValueEditsTakeLengthsWithUnitsAndLeaveLette
     ASSERT_NE(form, nullptr);
     form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
     QCoreApplication::processEvents();
-    QTest::qWait(300);
+    test::WaitForButtonUpdate(*Main);
     ToolButton(Main->ToolsBar, "AngleMeasure")->trigger();
     ASSERT_NE(dynamic_cast<TAngleMeasureTool*>(form->GetToolStack()->GetTop()), nullptr);
     // Z builds a line for the pivot; its steps have an X and a Y edit
@@ -1542,7 +1533,7 @@ TEST_F(ViewerFormTest, WindowZoomRunsUntilItsButtonStopsItAndTheViewGoesBack)
     QAction* zoom = ToolButton(Main->ToolsBar, "WindowZoomTool");
     ASSERT_NE(zoom, nullptr);
     // the buttons follow their actions while the program is idle
-    QTest::qWait(300);
+    test::WaitForButtonUpdate(*Main);
     ASSERT_TRUE(zoom->isEnabled());
     zoom->trigger();
     EXPECT_NE(dynamic_cast<TWindowZoomTool*>(form->GetToolStack()->GetTop()), nullptr);

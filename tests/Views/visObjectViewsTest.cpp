@@ -1,5 +1,6 @@
 #include "Views/visObjectViews.h"
 
+#include "Root/wVisuals.h"
 #include "Views/visModule.h"
 #include "visTestSupport.h"
 
@@ -39,6 +40,18 @@ public:
     std::vector<TObject*> Parts;
     std::string Caption;
     static inline int Freed = 0;
+};
+
+// A model object of a class made at run time that is held weakly as model
+// objects are.
+class TModelVisual : public TwVisual
+{
+public:
+    explicit TModelVisual(const std::string& cls) : fClass(&ClassOf(cls)) {}
+    const TClassInfo& ClassType() const noexcept override { return *fClass; }
+
+private:
+    const TClassInfo* fClass;
 };
 
 class TPartsBuilder : public TvisViewBuilder
@@ -187,6 +200,44 @@ TEST_F(visObjectViews, RebuildShowsTheObjectsOfTheObjectView)
     view->Rebuild();
     EXPECT_EQ(DisplayOf(view->ViewManager(), &wall), "Standard.Linien/0 |0");
     EXPECT_EQ(DisplayOf(view->ViewManager(), &part), "Standard.Linien/2 |2");
+}
+
+// A view showing some of its objects alone lost them at its next rebuild
+// (a block's view drew every object again after a redraw). The objects left
+// out stay out, whatever rebuilds the view or selects them, until every
+// object is shown again.
+TEST_F(visObjectViews, ObjectsShownAloneStayAloneThroughRebuilds)
+{
+    auto* builder =
+        static_cast<TPartsBuilder*>(TvisViewBuilders::Instance().FindSet(ClassOf("TFloor"))->GetItem(0));
+    TModelVisual shown("TWall"), left("TWall");
+    auto gone = std::make_unique<TModelVisual>("TWall");
+    builder->Parts = {&shown, &left, gone.get()};
+    TvisObjectView* ov = Get(floor, kvisFloorView)->Get();
+    ov->SetViewRect({0, 0, 800, 600});
+    ov->HideAllObjects();
+    ov->ShowObjects({&shown, gone.get()});
+    EXPECT_FALSE(ov->ShowsAllObjects());
+    // one of the objects shown alone goes: the list holds it weakly
+    static_cast<TPartsView*>(ov)->Parts.pop_back();
+    gone.reset();
+    for (int rebuild = 0; rebuild < 2; ++rebuild)
+    {
+        SCOPED_TRACE(rebuild);
+        ov->Rebuild(3);
+        EXPECT_EQ(DisplayOf(view->ViewManager(), &shown), "Standard.Linien/0 |0");
+        EXPECT_EQ(DisplayOf(view->ViewManager(), &left), "");
+        view->Select(&left);
+        view->Flush();
+        EXPECT_EQ(DisplayOf(view->ViewManager(), &left), "");
+        view->Deselect(&left);
+        view->Rebuild();
+        EXPECT_EQ(DisplayOf(view->ViewManager(), &left), "");
+    }
+    ov->ShowAllObjects();
+    EXPECT_TRUE(ov->ShowsAllObjects());
+    ov->Rebuild(3);
+    EXPECT_EQ(DisplayOf(view->ViewManager(), &left), "Standard.Linien/0 |0");
 }
 
 TEST_F(visObjectViews, SavedViewIsRestoredInsteadOfFitting)

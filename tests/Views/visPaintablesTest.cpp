@@ -112,6 +112,35 @@ TEST_F(visPaintables, SelectOnPaleObjectWaitsAndPaleFlagsApplyAtRepaint)
     EXPECT_EQ(DisplayOf(*vm, &a), "Linien/1 |1");
 }
 
+// A hidden object (one the view leaves out) is never painted: no repaint,
+// select or deselect draws it, and a select waits until it is shown.
+TEST_F(visPaintables, AHiddenObjectIsNeverDrawn)
+{
+    table.Add(&a);
+    table.Add(&b);
+    table.SetHiddenFlags();
+    table.ClearHiddenFlagsFor({&b});
+    Flush();
+    EXPECT_EQ(DisplayOf(*vm, &a), "");
+    EXPECT_EQ(DisplayOf(*vm, &b), "Linien/0 |0");
+    EXPECT_EQ(PaintLog().size(), 1u);
+    table.MarkSelected(&a);
+    Flush();
+    EXPECT_EQ(DisplayOf(*vm, &a), "");
+    EXPECT_TRUE(table.HasPending());
+    table.MarkChanged(&a);
+    Flush();
+    EXPECT_EQ(DisplayOf(*vm, &a), "");
+    table.MarkDeselected(&a);
+    Flush();
+    EXPECT_EQ(DisplayOf(*vm, &a), "");
+    vm->Clear();
+    table.RepaintAll(*list, *vm);
+    EXPECT_EQ(DisplayOf(*vm, &a), "");
+    EXPECT_EQ(DisplayOf(*vm, &b), "Linien/0 |0");
+    EXPECT_EQ(PaintLog().size(), 2u);
+}
+
 TEST_F(visPaintables, SelectWhileRepaintPendingFollowsTheRepaint)
 {
     table.Add(&a);

@@ -187,7 +187,9 @@ TEST_F(V2dFixture, GapDimensionPlacesEveryObject)
 
 // Chevrons open away from their step (descending: to the right), texts sit
 // beside them or above, crosses and the spine run where they belong and only
-// the spine of all lines can be picked.
+// the spine of all lines can be picked. A figure beside its chevron where the
+// spine runs on goes above the spine: on the line's height the spine struck
+// it through.
 TEST_F(V2dFixture, GableDimensionPlacesEveryObject)
 {
     struct Case
@@ -198,8 +200,8 @@ TEST_F(V2dFixture, GableDimensionPlacesEveryObject)
     } cases[] = {
         {"texts beside",
          0,
-         {"line 1,1 1.1,1.1", "line 1,1 1.1,0.9", "line 1,0.9 1,1.1", "text 1000 at 1.2,1 h0 v2",
-          "line 2,1 1.9,1.1", "line 2,1 1.9,0.9", "line 2,0.9 2,1.1", "text 2000 at 1.8,1 h2 v2",
+         {"line 1,1 1.1,1.1", "line 1,1 1.1,0.9", "line 1,0.9 1,1.1", "text 1000 at 1.2,1.1 h0 v0",
+          "line 2,1 1.9,1.1", "line 2,1 1.9,0.9", "line 2,0.9 2,1.1", "text 2000 at 1.8,1.1 h2 v0",
           "line 3,0.9 3,1.1", "text 3000 at 3,1.1 h1 v0", "line 1,1 3,1 pick"}},
         {"texts above",
          1,

@@ -2,11 +2,15 @@
 
 #include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmSegments.h"
+#include "Model/Segments/sgmSlots.h"
+#include "Model/WallPainters.h"
+#include "Model/modWall.h"
 
 #include "Model/Segments/sgmBrickCombinations.h"
 #include "Model/modGeometryValues.h"
 
 #include "Geometry2D/geoBase2D.h"
+#include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoPolyLoops2D.h"
 #include "Geometry2D/geoPolyUnion2D.h"
 #include "Geometry2D/geoPolygon2D.h"
@@ -32,9 +36,11 @@
 #include "v2d/v2dPolygons.h"
 #include "v2d/v2dViewManager.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <utility>
+#include <vector>
 
 namespace sy
 {
@@ -502,7 +508,140 @@ void TsgmBrickPainter::PaintLabel(TsgmBrick& brick, Tv2dViewManager& viewManager
     label->SetHorzAlign(h);
     label->SetVertAlign(vert);
     label->SetLevel(80);
+    ClearLabelOfLines(brick, *label, text, x, y, angle, viewManager);
+    PaintLabelGround(brick, *label, viewManager, owner);
     viewManager.AddObject(std::move(label), owner, std::string(), 3, viewManager.DefaultViewList);
+}
+
+namespace
+{
+// A line through a label: one of the lines runs through its room.
+bool BrickLabelStruck(const TgeoBoundingBox2D& box, const std::vector<std::array<double, 4>>& lines)
+{
+    for (const auto& l : lines)
+        if (TextRoomStruck(box, l[0], l[1], l[2], l[3]))
+            return true;
+    return false;
+}
+
+void AddBrickLoopLines(const TgeoPolygon2D& loop, std::vector<std::array<double, 4>>& lines)
+{
+    const int n = loop.GetCount();
+    for (int i = 0; n >= 2 && i < n; ++i)
+    {
+        const TgeoPoint2D& p = *loop.GetPoint(i);
+        const TgeoPoint2D& q = *loop.GetPoint(loop.NextIndex(i));
+        lines.push_back({p.X, p.Y, q.X, q.Y});
+    }
+}
+} // namespace
+
+void TsgmBrickPainter::ClearLabelOfLines(TsgmBrick& brick, Tv2dNewText& label, const std::string& text, double x,
+                                         double y, double angle, Tv2dViewManager& viewManager)
+{
+    // A draughtsman moves a brick's label along the brick, clear of the
+    // lines drawn through the brick (a slot's edges, a hidden edge of a
+    // crossing wall, a slanted end): the nearest place to the middle where
+    // none crosses it, else the middle.
+    if (!viewManager.Canvas)
+        return;
+    const TgeoBoundingBox2D box = TextRoom(label, *viewManager.Canvas);
+    if (!box.IsValid() || box.GetWidth() <= 0)
+        return;
+    // the brick's own square edges bound the label's place, its slanted
+    // ones (a mitre) cross it
+    std::vector<std::array<double, 4>> lines;
+    const TgeoPolygon2D& outline = brick.GetFaces(true).GetOutline();
+    AddBrickLoopLines(outline, lines);
+    std::erase_if(lines, [](const std::array<double, 4>& l)
+                  { return std::fabs(l[0] - l[2]) < 1e-6 || std::fabs(l[1] - l[3]) < 1e-6; });
+    const TgeoPolyLoops2D& loops = brick.GetFaces(true).GetCutLineLoops();
+    for (int i = 0; i < loops.GetCount(); ++i)
+        AddBrickLoopLines(*loops.GetLoop(i), lines);
+    TgeoSlotList2D& slots = brick.Slots();
+    for (int i = 0; i < slots.Count(); ++i)
+    {
+        const TgeoSlot2D& slot = *slots.GetItem(i);
+        AddBrickLoopLines(*TgeoPolygon2D::CreateRect(slot.GetX(), slot.GetY(), slot.GetRight(), slot.GetTop()),
+                          lines);
+    }
+    // the wall's slots are drawn over its bricks: their edges too
+    if (TsgmSegment* segment = brick.GetSegment())
+        if (TWall* wall = segment->GetWall())
+        {
+            TsgmSlotList wallSlots;
+            wallSlots.FillFromWall(*wall);
+            for (int i = 0; i < wallSlots.Count(); ++i)
+                if (TsgmSlot* slot = wallSlots.GetItem(i))
+                    if (const auto polygon = slot->GetPolygon(0))
+                        AddBrickLoopLines(*polygon, lines);
+        }
+    if (!BrickLabelStruck(box, lines))
+        return;
+    TgeoBoundingBox2D body;
+    body.IncludePolygon(outline);
+    // the label stays on its brick: its middle, and where it fits its box,
+    // inside the brick's extent
+    // (the box's margin, which the glyphs leave blank, may reach over)
+    const double middle = (box.MinX + box.MaxX) / 2, spare = 0.12 * box.GetWidth();
+    const bool fits = box.GetWidth() - 2 * spare <= body.GetWidth();
+    const double step = box.GetWidth() / 8;
+    for (int k = 1; k <= 80; ++k)
+    {
+        const double shift = (k % 2 ? 1 : -1) * step * ((k + 1) / 2);
+        const bool inside = fits ? box.MinX + shift >= body.MinX - spare && box.MaxX + shift <= body.MaxX + spare
+                                 : middle + shift >= body.MinX && middle + shift <= body.MaxX;
+        if (!inside)
+        {
+            if (std::fabs(shift) > body.GetWidth())
+                break;
+            continue;
+        }
+        TgeoBoundingBox2D moved = box;
+        moved.Translate(shift, 0);
+        if (!BrickLabelStruck(moved, lines))
+        {
+            label.SetText(text, x + shift, y, angle, 1);
+            return;
+        }
+    }
+}
+
+void TsgmBrickPainter::PaintLabelGround(TsgmBrick& brick, Tv2dNewText& label, Tv2dViewManager& viewManager,
+                                        TObject* owner)
+{
+    // The hatching of a cut face stops at the label, as a draughtsman leaves
+    // it out round an inscription: the brick's own fill under the label,
+    // over the hatch lines and under the outlines.
+    if (!viewManager.Canvas)
+        return;
+    const TgeoBoundingBox2D box = TextRoom(label, *viewManager.Canvas);
+    if (!box.IsValid())
+        return;
+    const TgeoPolyLoops2D& loops = brick.GetFaces(true).GetCutLineLoops();
+    bool hatched = false;
+    for (int i = 0; i < loops.GetCount() && !hatched; ++i)
+    {
+        if (loops.GetLoop(i)->Orientation != 1)
+            continue;
+        TgeoBoundingBox2D face;
+        face.IncludePolygon(*loops.GetLoop(i));
+        hatched = face.IsValid() && face.MinX < box.MaxX && box.MinX < face.MaxX && face.MinY < box.MaxY &&
+                  box.MinY < face.MaxY;
+    }
+    if (!hatched)
+        return;
+    TgeoBoundingBox2D body;
+    body.IncludePolygon(brick.GetFaces(true).GetOutline());
+    const double x0 = std::max(box.MinX, body.MinX), x1 = std::min(box.MaxX, body.MaxX);
+    const double y0 = std::max(box.MinY, body.MinY), y1 = std::min(box.MaxY, body.MaxY);
+    if (x0 >= x1 || y0 >= y1)
+        return;
+    auto ground = std::make_unique<Tv2dPolyHatch>(*TgeoPolygon2D::CreateRect(x0, y0, x1, y1), true);
+    ground->SetOutlined(false);
+    ground->SetLevel(60);
+    static_cast<TsgmBrickDepictions&>(*Depictions).ApplyCutFillCrayon(brick, *ground);
+    viewManager.AddObject(std::move(ground), owner, std::string(), 3, viewManager.DefaultViewList);
 }
 
 void TsgmBrickPainter::PaintAttributes(TsgmBrick& brick, Tv2dViewManager& viewManager, TObject* owner)

@@ -16,6 +16,8 @@
 namespace sy
 {
 
+class Tv2dNewText;
+
 class TgeoPolyLoops2D;
 class Tv2dColor;
 class Tv2dObject;
@@ -102,6 +104,11 @@ public:
     // manual element).
     void PaintBody(TsgmSolid& role, Tv2dViewManager& viewManager, TObject* owner) override;
     void PaintLabel(TsgmBrick& brick, Tv2dViewManager& viewManager, TObject* owner);
+    // Moves the label along the brick clear of the lines through the brick.
+    void ClearLabelOfLines(TsgmBrick& brick, Tv2dNewText& label, const std::string& text, double x, double y,
+                           double angle, Tv2dViewManager& viewManager);
+    // Under a label that stands on a hatched cut face: the brick's fill.
+    void PaintLabelGround(TsgmBrick& brick, Tv2dNewText& label, Tv2dViewManager& viewManager, TObject* owner);
     // The shadows of a slot's loop when the variant shades: lit from the
     // front, shaded from the back.
     void PaintSlotFace(TsgmRigidSolid& role, const TgeoPolygon2D& loop, TObject* owner, Tv2dViewManager& viewManager,

@@ -1,9 +1,14 @@
 #include "Model/Segments/sgmSlotsPainters.h"
 
 #include "Framework/UpdateManager.h"
+#include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoPolygon2D.h"
+#include "Geometry2D/geoSolids2D.h"
+#include "Model/Segments/sgmBricks.h"
 #include "Model/Segments/sgmDepictions.h"
 #include "Model/Segments/sgmDimensioning.h"
+#include "Model/Segments/sgmSegments.h"
+#include "Model/WallPainters.h"
 #include "Model/modFloor.h"
 #include "Model/modWall.h"
 #include "Options/optClusterSlot.h"
@@ -19,7 +24,10 @@
 #include "v2d/v2dPolygons.h"
 #include "v2d/v2dViewManager.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 namespace sy
 {
@@ -126,6 +134,75 @@ int TsgmSlotDepictions::GetTextPosition(const std::string& variant)
 
 // --- painters --------------------------------------------------------------------------
 
+void TsgmSlotPainter::ClearSlotLabel(TsgmSlot& slot, Tv2dNewText& text, Tv2dViewManager& viewManager)
+{
+    // A slot runs through the bricks: its label slides along the slot to
+    // the nearest place from where it stands at which no brick's joint runs
+    // through it.
+    TsgmSegment* segment = slot.GetSegment();
+    TWall* wall = segment ? segment->GetWall() : nullptr;
+    TwObjectList* children = wall ? wall->ChildrenIfAny() : nullptr;
+    if (!children || !viewManager.Canvas)
+        return;
+    const TgeoBoundingBox2D room = TextRoom(text, *viewManager.Canvas);
+    if (!room.IsValid())
+        return;
+    const bool vertical = slot.GetHeight() >= slot.GetWidth();
+    const double x0 = slot.GetX(), x1 = slot.GetX() + slot.GetWidth();
+    const double y0 = slot.GetY(), y1 = slot.GetY() + slot.GetHeight();
+    std::vector<std::array<double, 4>> lines;
+    for (TwObject* child : children->Items())
+    {
+        auto* brickSegment = dynamic_cast<TsgmSegment*>(child);
+        auto* brick = brickSegment ? dynamic_cast<TsgmBrick*>(brickSegment->GetRole()) : nullptr;
+        if (!brick)
+            continue;
+        const TgeoPolygon2D& outline = brick->GetFaces(true).GetOutline();
+        TgeoBoundingBox2D box;
+        box.IncludePolygon(outline);
+        if (!box.IsValid() || box.MaxX < std::min(x0, room.MinX) || box.MinX > std::max(x1, room.MaxX) ||
+            box.MaxY < std::min(y0, room.MinY) || box.MinY > std::max(y1, room.MaxY))
+            continue;
+        const int n = outline.GetCount();
+        for (int i = 0; n >= 2 && i < n; ++i)
+        {
+            const TgeoPoint2D& p = *outline.GetPoint(i);
+            const TgeoPoint2D& q = *outline.GetPoint(outline.NextIndex(i));
+            lines.push_back({p.X, p.Y, q.X, q.Y});
+        }
+    }
+    auto struck = [&](double d)
+    {
+        TgeoBoundingBox2D moved = room;
+        moved.Translate(vertical ? 0 : d, vertical ? d : 0);
+        for (const auto& l : lines)
+            if (TextRoomStruck(moved, l[0], l[1], l[2], l[3]))
+                return true;
+        return false;
+    };
+    if (!struck(0))
+        return;
+    const double step = std::max(std::min(room.GetWidth(), room.GetHeight()) / 4, 1e-3);
+    const double from = vertical ? y0 - room.MinY : x0 - room.MinX;
+    const double to = vertical ? y1 - room.MaxY : x1 - room.MaxX;
+    for (int k = 1; k <= 400; ++k)
+    {
+        const double d = ((k + 1) / 2) * step * (k % 2 ? 1 : -1);
+        if (d < from - 1e-9 || d > to + 1e-9)
+        {
+            if (d > to + 1e-9 && -d < from - 1e-9)
+                break;
+            continue;
+        }
+        if (!struck(d))
+        {
+            text.SetText(text.GetText(), text.Anchor.X + (vertical ? 0 : d), text.Anchor.Y + (vertical ? d : 0),
+                         text.Angle, text.Direction);
+            return;
+        }
+    }
+}
+
 void TsgmSlotPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
                                   TvisPainterList&)
 {
@@ -152,6 +229,7 @@ void TsgmSlotPainter::PaintObject(TObject* object, Tv2dViewManager& viewManager,
         text->AdoptCrayonHeight();
         PlaceRoleLabel(*text, *slot, slot->Label, slot->TextRotation, depictions.GetTextPosition(variant),
                        viewManager);
+        ClearSlotLabel(*slot, *text, viewManager);
         viewManager.AddObject(std::move(text), segment, std::string(), 3, viewList);
     }
     PaintGrips(*slot, viewManager, segment);

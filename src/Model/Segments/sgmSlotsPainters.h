@@ -52,6 +52,10 @@ public:
     TsgmSlotPainter() : TsgmRolePainter(TsgmSlot::StaticClass(), true) {}
     void PaintObject(TObject* object, Tv2dViewManager& viewManager, TObject* owner,
                      TvisPainterList& list) override;
+
+private:
+    // Slides the label along the slot clear of the joints of the bricks.
+    static void ClearSlotLabel(TsgmSlot& slot, class Tv2dNewText& text, Tv2dViewManager& viewManager);
 };
 
 class TsgmFloorSlotPainter : public TvisPainter

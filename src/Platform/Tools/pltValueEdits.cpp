@@ -99,10 +99,25 @@ TpltValueField::TpltValueField(const QString& caption, bool showCaption, int wid
     layout->addWidget(fUnit);
     SetUnit(unit);
     pltInstallEditFilter(*fEdit, kind);
+    // One text is taken once. A refused text opens its message box while
+    // the field still shows it, and the box takes the keyboard: the field
+    // then reports that it was left, which must not take the same text
+    // again and open a second box on top of the first.
     const auto take = [this]
     {
-        if (Typed)
+        if (!Typed || fTaking)
+            return;
+        fTaking = true;
+        try
+        {
             Typed(fEdit->text().toStdString());
+        }
+        catch (...)
+        {
+            fTaking = false;
+            throw;
+        }
+        fTaking = false;
     };
     fEdit->installEventFilter(new TpltFieldKeys(*fEdit, take));
     QObject::connect(fEdit, &QLineEdit::editingFinished, this, take);
@@ -251,8 +266,8 @@ TdxMetricEdit::TdxMetricEdit(const QString& caption, bool showCaption, int width
 {
 }
 
-TdxMetricEdit::TdxMetricEdit(std::unique_ptr<TMetricEditValue> value, const QString& caption, bool showCaption,
-                             int width, QWidget* parent)
+TdxMetricEdit::TdxMetricEdit(std::unique_ptr<TMetricEditValue> value, const QString& caption,
+                             bool showCaption, int width, QWidget* parent)
     : TdxValueEdit(std::move(value), TtlEditKind::Metric, caption, showCaption, width, parent)
 {
 }
@@ -272,8 +287,9 @@ TdxAngleEdit::TdxAngleEdit(const QString& caption, bool showCaption, int width, 
 {
 }
 
-TdxAutoFillCalculatingEdit::TdxAutoFillCalculatingEdit(std::string key, const QString& caption, bool showCaption,
-                                                       int width, bool focus, QWidget* parent)
+TdxAutoFillCalculatingEdit::TdxAutoFillCalculatingEdit(std::string key, const QString& caption,
+                                                       bool showCaption, int width, bool focus,
+                                                       QWidget* parent)
     : TdxCalculatingEdit(TtlEditKind::AutoFillCalculating, caption, showCaption, width, parent),
       fKey(std::move(key))
 {

@@ -44,6 +44,8 @@ private:
     QLabel* fCaption = nullptr;
     QLabel* fUnit;
     TtlEditKind fKind;
+    // while `Typed` runs with the field's text
+    bool fTaking = false;
 };
 
 // A field with a value of its own: the value parses and formats, the field
@@ -72,8 +74,8 @@ public:
     std::function<void()> OnChange;
 
 protected:
-    TdxValueEdit(std::unique_ptr<TEditValue> value, TtlEditKind kind, const QString& caption, bool showCaption,
-                 int width, QWidget* parent);
+    TdxValueEdit(std::unique_ptr<TEditValue> value, TtlEditKind kind, const QString& caption,
+                 bool showCaption, int width, QWidget* parent);
     // The user changed the value: runs OnChange.
     virtual void UserChanged();
     void ShowValue();
@@ -94,7 +96,8 @@ public:
     double GetValue() const;
 
 protected:
-    TdxCalculatingEdit(TtlEditKind kind, const QString& caption, bool showCaption, int width, QWidget* parent);
+    TdxCalculatingEdit(TtlEditKind kind, const QString& caption, bool showCaption, int width,
+                       QWidget* parent);
 };
 
 // A length in "mm" without decimals; C and M stay in the field ("cm", "mm").
@@ -111,8 +114,8 @@ public:
     void Clear() { Metric().Clear(); }
 
 protected:
-    TdxMetricEdit(std::unique_ptr<TMetricEditValue> value, const QString& caption, bool showCaption, int width,
-                  QWidget* parent);
+    TdxMetricEdit(std::unique_ptr<TMetricEditValue> value, const QString& caption, bool showCaption,
+                  int width, QWidget* parent);
 };
 
 // An angle in degrees ("°") with one decimal.
@@ -131,8 +134,8 @@ public:
 class TdxAutoFillCalculatingEdit : public TdxCalculatingEdit
 {
 public:
-    TdxAutoFillCalculatingEdit(std::string key, const QString& caption, bool showCaption, int width, bool focus,
-                               QWidget* parent = nullptr);
+    TdxAutoFillCalculatingEdit(std::string key, const QString& caption, bool showCaption, int width,
+                               bool focus, QWidget* parent = nullptr);
     const std::string& Key() const noexcept { return fKey; }
 
 protected:

@@ -341,7 +341,7 @@ void Tv2dHatchRenderer::FillPieceFallback(const TgeoPolyHoles2D& piece, const Tv
     try
     {
         SetFallbackBrush(crayons);
-        Canvas.DrawPolygon(*piece.CreateJoinedPolygon(), false);
+        Canvas.FillPolyHoles(piece);
     }
     catch (...)
     {

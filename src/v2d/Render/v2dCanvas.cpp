@@ -5,6 +5,7 @@
 #include "Geometry2D/geoBoundingBox2D.h"
 #include "Geometry2D/geoCircle2D.h"
 #include "Geometry2D/geoLine2D.h"
+#include "Geometry2D/geoPolyUnion2D.h"
 #include "Geometry2D/geoPolygon2D.h"
 #include "Utils/utlAssert.h"
 
@@ -347,6 +348,14 @@ void Tv2dCanvas::DrawPolygon(const TgeoPolygon2D& polygon, bool withOutline)
     FillPolygon(polygon);
     if (withOutline)
         DrawPolygonEdges(polygon, true);
+}
+
+void Tv2dCanvas::FillPolyHoles(const TgeoPolyHoles2D& piece)
+{
+    if (piece.GetHoleCount() == 0)
+        FillPolygon(piece.Outer);
+    else
+        FillPolygon(*piece.CreateJoinedPolygon());
 }
 
 void Tv2dCanvas::DrawBar(double x, double y, double length, bool horizontal)

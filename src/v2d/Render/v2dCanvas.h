@@ -20,6 +20,7 @@ class TgeoLine2D;
 class TgeoCircle2D;
 class TgeoArc2D;
 class TgeoPolygon2D;
+class TgeoPolyHoles2D;
 
 // Companion of a drag zoom: vertical movement zooms by 1.005 steps per pixel
 // relative to the view at the start of the drag.
@@ -160,6 +161,10 @@ public:
     void FillPolygon(const TgeoPolygon2D& polygon);
     void DrawPolygonEdges(const TgeoPolygon2D& polygon, bool closed);
     void DrawPolygon(const TgeoPolygon2D& polygon, bool withOutline);
+    // A piece with holes filled as one polygon, the holes joined to its
+    // outline; a piece without holes (nearly every brick of a floor) is its
+    // outline itself, filled without a copy at each redraw.
+    void FillPolyHoles(const TgeoPolyHoles2D& piece);
     void DrawHorizontalBar(double x, double y, double length);
     void DrawVerticalBar(double x, double y, double length);
     void FillBackground();

@@ -89,7 +89,8 @@ std::vector<uint8_t> SquareBitmap()
 
 // The snap-mode buttons kept their image index on the action and showed no
 // picture at all; the foot-point mode's picture, added to the tools' image
-// list at start, never showed either.
+// list at start, never showed either, and "Lotpunktkonstruktion" had none
+// (a button of its caption's width).
 TEST(ToolOptionButtons, SnapPickAndConstructionButtonsShowTheirPictures)
 {
     EnsureApp();
@@ -105,8 +106,9 @@ TEST(ToolOptionButtons, SnapPickAndConstructionButtonsShowTheirPictures)
                 images.push_back(SnapModeInfo(mode).Image);
         for (int mode = 0; mode < TtlToolSettings::PickModeCount; ++mode)
             images.push_back(PickModeInfo(mode).Image);
-        // the axis-parallel, constraint-line and intersection constructions
-        images.insert(images.end(), {33, 41, 42, added});
+        // the axis-parallel, constraint-line, intersection and perpendicular
+        // foot constructions
+        images.insert(images.end(), {33, 41, 42, 44, added});
         std::vector<std::unique_ptr<ItlCheckButton>> buttons;
         for (int image : images)
             buttons.push_back(bar->AddCheckButton("Modus", image, false, -1, false, {}));
@@ -132,7 +134,7 @@ TEST(ToolOptionButtons, SnapPickAndConstructionButtonsShowTheirPictures)
         for (const QImage& p : pictures)
             if (std::find(distinct.begin(), distinct.end(), p) == distinct.end())
                 distinct.push_back(p);
-        EXPECT_EQ(distinct.size(), 11u);
+        EXPECT_EQ(distinct.size(), 12u);
         // the added picture is the core's, magenta transparent
         const QImage& square = pictures.back();
         EXPECT_EQ(square.pixelColor(8, 8), QColor(Qt::black));

@@ -3,8 +3,8 @@
 // the tools need never reach the field, and remembering edits start with
 // the last value of their key.
 
-#include "Platform/Tools/pltToolSeams.h"
 #include "Platform/Tools/pltValueEdits.h"
+#include "Platform/Tools/pltToolSeams.h"
 
 #include "Options/optClusters.h"
 #include "Options/optEntries.h"
@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -115,11 +116,14 @@ TEST_F(ValueEdits, EnterTakesTheTextAndTheFieldShowsTheValueBesideItsUnit)
         bool Empty;
     } const cases[] = {
         {"metres in mm", [] { return std::make_unique<TdxMetricEdit>(); }, "2,5m", "2500", "mm", 2.5, false},
-        {"a sum in mm", [] { return std::make_unique<TdxMetricEdit>(); }, "1200+300", "1500", "mm", 1.5, false},
-        {"centimetres", [] { return std::make_unique<TdxMetricEdit>(); }, "12,5cm", "125", "mm", 0.125, false},
-        {"an angle", [] { return std::make_unique<TdxAngleEdit>(); }, "12,34", "12,3", "\u00b0", 12.34, false},
-        {"an angle's sum", [] { return std::make_unique<TdxAngleEdit>(); }, "90+45/2", "112,5", "\u00b0", 112.5,
+        {"a sum in mm", [] { return std::make_unique<TdxMetricEdit>(); }, "1200+300", "1500", "mm", 1.5,
          false},
+        {"centimetres", [] { return std::make_unique<TdxMetricEdit>(); }, "12,5cm", "125", "mm", 0.125,
+         false},
+        {"an angle", [] { return std::make_unique<TdxAngleEdit>(); }, "12,34", "12,3", "\u00b0", 12.34,
+         false},
+        {"an angle's sum", [] { return std::make_unique<TdxAngleEdit>(); }, "90+45/2", "112,5", "\u00b0",
+         112.5, false},
         {"a calculation", [] { return std::make_unique<TdxCalculatingEdit>(); }, "2*(3+1,5)", "9,0000", "", 9,
          false},
         {"blank", [] { return std::make_unique<TdxCalculatingEdit>(); }, "   ", "", "", 0, true},
@@ -172,6 +176,61 @@ TEST_F(ValueEdits, AnInvalidTextIsRefusedAndTheProgramsValueShowsWithoutAChange)
     edit.Clear();
     EXPECT_EQ(edit.Text(), "");
     EXPECT_EQ(changes, 0);
+}
+
+// Return on a refused text opened two message boxes: the first took the
+// keyboard from the field, which then reported that it was left and took
+// the same text again.
+TEST_F(ValueEdits, ARefusedTextGivesOneMessageHoweverTheFieldIsLeft)
+{
+    struct TBoxTakesTheKeyboard final : IMessageSink
+    {
+        QWidget* Box = nullptr;
+        std::vector<std::string> Errors;
+        void ShowMessage(const std::string&) override {}
+        void ShowError(const std::string& text) override
+        {
+            Errors.push_back(text);
+            // as the message box does while it is open
+            Box->setFocus(Qt::ActiveWindowFocusReason);
+            QCoreApplication::processEvents();
+        }
+    };
+    const std::pair<const char*, Qt::Key> leaves[] = {
+        {"Return", Qt::Key_Return}, {"Enter", Qt::Key_Enter}, {"Tab", Qt::Key_Tab}};
+    for (const auto& [name, key] : leaves)
+        for (const bool remembering : {false, true})
+        {
+            SCOPED_TRACE(std::string(name) + (remembering ? ", remembering edit" : ", metric edit"));
+            QWidget window;
+            auto* layout = new QHBoxLayout(&window);
+            std::unique_ptr<TdxValueEdit> edit;
+            if (remembering)
+                edit = std::make_unique<TdxAutoFillCalculatingEdit>("ABC", QStringLiteral("Wert"), true, 50,
+                                                                    false);
+            else
+                edit = std::make_unique<TdxMetricEdit>(QStringLiteral("Absta&nd"), true);
+            layout->addWidget(edit.get());
+            auto* box = new QLineEdit(&window);
+            layout->addWidget(box);
+            window.show();
+            QApplication::setActiveWindow(&window);
+            TBoxTakesTheKeyboard sink;
+            sink.Box = box;
+            IMessageSink* previous = SetMessageSink(&sink);
+            edit->Edit()->setFocus();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), edit->Edit());
+            QTest::keyClicks(edit->Edit(), QStringLiteral("abc"));
+            QTest::keyClick(edit->Edit(), key);
+            QCoreApplication::processEvents();
+            SetMessageSink(previous);
+            EXPECT_EQ(sink.Errors, std::vector<std::string>{"Eingebener Ausdruck ungültig!"});
+            EXPECT_TRUE(edit->IsEmpty());
+            EXPECT_EQ(edit->Text(), "");
+            layout->removeWidget(edit.get());
+            edit.reset();
+        }
 }
 
 TEST_F(ValueEdits, TheLettersTheToolsNeedNeverReachTheField)
