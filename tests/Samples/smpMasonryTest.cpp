@@ -750,6 +750,57 @@ int BondFaults(TFloor& floor, TFloorCuts& cuts, TFindings& findings)
     return looked;
 }
 
+// In every course of each wall, no more than two cut pieces in a row
+// between the ends of a stretch of its bricks (a corner, a tee, a jamb, a
+// part, a lintel) and its first whole brick, nor between two whole bricks,
+// wherever the stretch is long enough to hold a whole brick and a lap
+// either side of it: a mason closes an end with one or two cut pieces and
+// lays whole bricks from there. A piece cut on a slant is a cut piece.
+// Answers the stretches looked at.
+int RunFaults(TFloor& floor, TFloorCuts&, TFindings& findings)
+{
+    int looked = 0;
+    for (TWall* wall : ChildrenOf<TWall>(floor))
+    {
+        const std::vector<TsgmBrick*> bricks = RolesOf<TsgmBrick>(*wall);
+        double brick = 0;
+        for (TsgmBrick* b : bricks)
+            brick = std::max(brick, b->Right() - b->Left());
+        std::map<long, std::vector<std::pair<double, const TsgmBrick*>>> courses;
+        for (TsgmBrick* b : bricks)
+            courses[std::lround(b->Bottom() * 1e4)].emplace_back(b->Left(), b);
+        for (auto& [bottom, row] : courses)
+        {
+            std::sort(row.begin(), row.end(), [](const auto& p, const auto& q) { return p.first < q.first; });
+            const double height = row.front().second->Top() - row.front().second->Bottom();
+            const double lap = std::max(0.4 * height, 0.045);
+            auto cut = [&](const TsgmBrick* b)
+            {
+                const double length = b->Right() - b->Left();
+                return std::abs(length - brick) > 5e-4 ||
+                       Area(ToPlan(b->GetFaces(false).GetPlanPolygon(), nullptr)) <
+                           length * b->GetThickness() - 1e-6;
+            };
+            for (size_t first = 0, last = 0; first < row.size(); first = last)
+            {
+                // a stretch: pieces laid end to end, a mortar joint apart
+                last = first + 1;
+                while (last < row.size() && row[last].second->Left() - row[last - 1].second->Right() < 0.006)
+                    ++last;
+                if (row[last - 1].second->Right() - row[first].second->Left() < brick + 2 * lap - 1e-6)
+                    continue;
+                ++looked;
+                for (size_t i = first, run = 0; i < last; ++i)
+                    if ((run = cut(row[i].second) ? run + 1 : 0) == 3)
+                        findings.Add(floor.Ident() + " " + wall->Ident() + " cut pieces in a row",
+                                     "course at " + MmText(bottom / 1e4) + " from " +
+                                         MmText(row[i - 2].second->Left()));
+            }
+        }
+    }
+    return looked;
+}
+
 // The levelling course of each wall: laid from its first piece to its last
 // without a crossing cut out of it (a wall breaks it only where it crosses
 // a wall that goes on to either side, which one of the two must), each
@@ -915,6 +966,7 @@ const TCheckCase kChecks[] = {
     {"bond", [](TFloor& f, TFloorCuts& c, TFindings& x) { return static_cast<long>(BondFaults(f, c, x)); }},
     {"levelling",
      [](TFloor& f, TFloorCuts& c, TFindings& x) { return static_cast<long>(LevellingFaults(f, c, x)); }},
+    {"cut runs", [](TFloor& f, TFloorCuts& c, TFindings& x) { return static_cast<long>(RunFaults(f, c, x)); }},
     {"labels",
      [](TFloor& f, TFloorCuts& c, TFindings& x) { return static_cast<long>(LabelFaults(f, c, x)); }},
 };

@@ -19,18 +19,22 @@ namespace smp
 // carries (off the grid, a stretch of one course would end with a piece its
 // neighbours cannot lap). Clear, with their lintels, of the places where
 // other walls meet the wall: a wall that ends against another meets masonry
-// in every course, never a window.
+// in every course, never a window. F1 (and F11 over it) stands a whole brick
+// further from the corner than its neighbours' spacing would ask: between
+// the corner's tooth and the jamb, 1,46 m close beside the window, under its
+// sill and at its roller shutter with at most two cut pieces in a row, where
+// 1,21 m left three in the courses beside the window.
 inline constexpr TOpeningPlan kGroundOpenings[] = {
-    {0, 1.5, 1.0, false, "F1"},    {0, 3.75, 1.0, true, "T1"},   {0, 7.0, 1.5, false, "F2"},
+    {0, 1.75, 1.0, false, "F1"},   {0, 3.75, 1.0, true, "T1"},   {0, 7.0, 1.5, false, "F2"},
     {0, 10.75, 1.25, false, "F3"}, {1, 2.25, 1.25, false, "F4"}, {2, 1.75, 1.0, false, "F5"},
     {3, 2.5, 1.0, false, "F6"},    {4, 0.875, 2.0, false, "F7"}, {4, 5.25, 1.0, false, "F8"},
     {5, 1.5, 1.25, false, "F9"},   {5, 8.5, 1.0, true, "T2"},    {6, 2.5, 1.0, true, "T3"},
     {7, 1.0, 1.0, true, "T4"},     {8, 4.0, 1.0, true, "T5"},    {9, 1.25, 1.0, true, "T6"},
 };
 inline constexpr TOpeningPlan kUpperOpenings[] = {
-    {0, 1.5, 1.25, false, "F11"}, {0, 7.0, 1.25, false, "F12"}, {0, 10.75, 1.0, false, "F13"},
-    {1, 2.25, 1.0, false, "F14"}, {3, 2.5, 1.0, false, "F15"},  {4, 1.75, 1.25, false, "F16"},
-    {5, 1.75, 1.0, false, "F17"}, {6, 2.5, 1.0, true, "T11"},   {7, 1.0, 1.0, true, "T12"},
+    {0, 1.75, 1.25, false, "F11"}, {0, 7.0, 1.25, false, "F12"}, {0, 10.75, 1.0, false, "F13"},
+    {1, 2.25, 1.0, false, "F14"},  {3, 2.5, 1.0, false, "F15"},  {4, 1.75, 1.25, false, "F16"},
+    {5, 1.75, 1.0, false, "F17"},  {6, 2.5, 1.0, true, "T11"},   {7, 1.0, 1.0, true, "T12"},
     {9, 1.25, 1.0, true, "T13"},
 };
 
