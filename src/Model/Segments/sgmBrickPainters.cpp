@@ -585,8 +585,10 @@ void TsgmBrickPainter::ClearLabelOfLines(TsgmBrick& brick, Tv2dNewText& label, c
     // (the box's margin, which the glyphs leave blank, may reach over)
     const double middle = (box.MinX + box.MaxX) / 2, spare = 0.12 * box.GetWidth();
     const bool fits = box.GetWidth() - 2 * spare <= body.GetWidth();
-    const double step = box.GetWidth() / 8;
-    for (int k = 1; k <= 80; ++k)
+    // fine steps: beside a slot the clear room may be only a little wider
+    // than the label, and coarse steps jump over it
+    const double step = box.GetWidth() / 32;
+    for (int k = 1; k <= 320; ++k)
     {
         const double shift = (k % 2 ? 1 : -1) * step * ((k + 1) / 2);
         const bool inside = fits ? box.MinX + shift >= body.MinX - spare && box.MaxX + shift <= body.MaxX + spare
