@@ -133,8 +133,11 @@ TEST_F(DocumentMemoryTest, AClosedDocumentLeavesNothingBehind)
     // what the program makes once, on the first floor plan it shows
     ASSERT_NO_FATAL_FAILURE(OpenShowClose(Dir() + "/house.SYM"));
     const THeld before = Held();
+    // the growth is measured from the second close on: what the toolkit's
+    // own caches take at the second open of a floor depends on what the
+    // tests before this one drew (some 60 kB once, in some orders)
     THeld first;
-    for (int round = 0; round < 3; ++round)
+    for (int round = 0; round < 4; ++round)
     {
         SCOPED_TRACE(round);
         ASSERT_NO_FATAL_FAILURE(OpenShowClose(Dir() + "/scaled.SYM"));
@@ -144,10 +147,10 @@ TEST_F(DocumentMemoryTest, AClosedDocumentLeavesNothingBehind)
         // the registry keeps the room of the most objects alive at once:
         // small beside the 16,000 objects and 300 labels of the floor
         EXPECT_LT(after.Heap - before.Heap, 2 << 20) << "bytes kept";
-        if (round == 0)
+        if (round == 1)
             first = after;
-        else
-            EXPECT_LT(after.Heap - first.Heap, round * (32 << 10)) << "bytes kept, more with every close";
+        else if (round > 1)
+            EXPECT_LT(after.Heap - first.Heap, (round - 1) * (32 << 10)) << "bytes kept, more with every close";
     }
 }
 
