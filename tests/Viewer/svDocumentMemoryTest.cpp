@@ -148,9 +148,13 @@ TEST_F(DocumentMemoryTest, AClosedDocumentLeavesNothingBehind)
         // small beside the 16,000 objects and 300 labels of the floor
         EXPECT_LT(after.Heap - before.Heap, 2 << 20) << "bytes kept";
         if (round == 1)
+        {
             first = after;
+        }
         else if (round > 1)
+        {
             EXPECT_LT(after.Heap - first.Heap, (round - 1) * (32 << 10)) << "bytes kept, more with every close";
+        }
     }
 }
 
