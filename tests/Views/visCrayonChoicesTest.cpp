@@ -11,6 +11,7 @@
 #include "v2d/v2dLines.h"
 #include "v2d/v2dModule.h"
 #include "v2d/v2dPolyHatch.h"
+#include "visTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +28,14 @@ struct visCrayonChoices : ::testing::Test
     {
         RegisterV2d();
         RegisterViews();
+        test::ClearCrayonLists();
         TvisLineCrayonList::Instance().AddCrayon(Line(), "Maßlinie");
         TvisTextCrayonList::Instance().AddCrayon(TvisTextCrayonList::Instance().CreateDefaultAttribute(), "Maßtext");
         TvisFillCrayonList::Instance().AddCrayon(TvisFillCrayonList::Instance().CreateDefaultAttribute(), "Mauerwerk");
     }
     ~visCrayonChoices() override
     {
-        for (TvisCrayonList* list : {static_cast<TvisCrayonList*>(&TvisLineCrayonList::Instance()),
-                                     static_cast<TvisCrayonList*>(&TvisFillCrayonList::Instance()),
-                                     static_cast<TvisCrayonList*>(&TvisTextCrayonList::Instance())})
-            list->Node()->ClearGroups();
+        test::ClearCrayonLists();
         UnregisterViews();
         UnregisterV2d();
     }

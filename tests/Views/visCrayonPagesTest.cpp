@@ -8,6 +8,7 @@
 #include "v2d/Attribs/v2dExtLineAttribs.h"
 #include "v2d/Attribs/v2dOptionEditors.h"
 #include "v2d/v2dModule.h"
+#include "visTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,35 +22,25 @@ namespace
 
 struct visCrayonPages : ::testing::Test
 {
-    // The lists keep their crayons in the option root's nodes, which outlive
-    // the lists: crayons another test defined (the dimension crayons, say)
-    // would show as pages here. Each test starts and ends with none.
+    // crayons another test defined (the dimension crayons, say) would show as
+    // pages here
     visCrayonPages()
     {
         RegisterV2d();
         RegisterViews();
-        ClearCrayons();
+        test::ClearCrayonLists();
     }
     ~visCrayonPages() override
     {
-        ClearCrayons();
+        test::ClearCrayonLists();
         UnregisterViews();
         UnregisterV2d();
-    }
-    static void ClearCrayons()
-    {
-        for (TvisCrayonList* list : Lists())
-            list->Node()->ClearGroups();
-    }
-    static std::vector<TvisCrayonList*> Lists()
-    {
-        return {&TvisLineCrayonList::Instance(), &TvisFillCrayonList::Instance(), &TvisTextCrayonList::Instance()};
     }
 };
 
 TEST_F(visCrayonPages, EveryEditorEditsAnEntryTheCrayonStores)
 {
-    for (TvisCrayonList* list : Lists())
+    for (TvisCrayonList* list : test::CrayonLists())
     {
         SCOPED_TRACE(list->Path());
         ToptPageDescriptions pages;

@@ -8,6 +8,7 @@
 #include "v2d/Attribs/v2dExtLineAttribs.h"
 #include "v2d/Attribs/v2dExtTextAttribs.h"
 #include "v2d/v2dModule.h"
+#include "visTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,11 @@ struct visCrayons : ::testing::Test
     {
         RegisterV2d();
         RegisterViews();
+        test::ClearCrayonLists();
     }
     ~visCrayons() override
     {
+        test::ClearCrayonLists();
         UnregisterViews();
         UnregisterV2d();
     }

@@ -3,6 +3,7 @@
 // registered), painters that leave one line per object in the view manager
 // and log their calls, and a printout of an owner's display objects.
 
+#include "Views/visCrayons.h"
 #include "Views/visPainters.h"
 #include "v2d/Render/v2dCanvas.h"
 #include "v2d/Render/v2dRecordingCanvas.h"
@@ -22,6 +23,19 @@
 
 namespace sy::test
 {
+
+// The crayon lists keep their crayons in the option root's nodes, which
+// outlive the lists: a crayon or hatch line one test defines would reach the
+// next. Fixtures that define crayons start and end with none.
+inline std::vector<TvisCrayonList*> CrayonLists()
+{
+    return {&TvisLineCrayonList::Instance(), &TvisFillCrayonList::Instance(), &TvisTextCrayonList::Instance()};
+}
+inline void ClearCrayonLists()
+{
+    for (TvisCrayonList* list : CrayonLists())
+        list->Node()->ClearGroups();
+}
 
 // Class infos by name, made on first use; a name "B:A" makes B a child of A.
 inline const TClassInfo& ClassOf(const std::string& name)
