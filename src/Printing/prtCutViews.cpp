@@ -171,7 +171,7 @@ TprtCutBrickView::~TprtCutBrickView() = default;
 void TprtCutBrickView::AddObject(std::unique_ptr<Tv2dObject> object)
 {
     if (object)
-        (fBuilding == 1 ? fBeside : fObjects).push_back(std::move(object));
+        fObjects[fBuilding].push_back(std::move(object));
 }
 
 void TprtCutBrickView::BeginArrangement(int index)
@@ -179,28 +179,21 @@ void TprtCutBrickView::BeginArrangement(int index)
     fBuilding = index == 1 ? 1 : 0;
 }
 
-void TprtCutBrickView::ShowArrangement(int index)
-{
-    fShown = index == 1 && !fBeside.empty() ? 1 : 0;
-}
-
 double TprtCutBrickView::FitScale(double width, double height)
 {
     // the arrangement that gives the larger drawing in the room; the first
     // where both give the same
-    ShowArrangement(0);
-    RefreshBounds();
-    const double stacked = TprtPartView::FitScale(width, height);
-    if (fBeside.empty())
+    auto fitted = [&](int index)
+    {
+        fShown = index;
+        RefreshBounds();
+        return TprtPartView::FitScale(width, height);
+    };
+    const double stacked = fitted(0);
+    if (fObjects[1].empty())
         return stacked;
-    ShowArrangement(1);
-    RefreshBounds();
-    const double beside = TprtPartView::FitScale(width, height);
-    if (beside > stacked * (1 + 1e-9))
-        return beside;
-    ShowArrangement(0);
-    RefreshBounds();
-    return stacked;
+    const double beside = fitted(1);
+    return beside > stacked * (1 + 1e-9) ? beside : fitted(0);
 }
 
 void TprtCutBrickView::AddList(Tv2dList& list)
@@ -213,7 +206,7 @@ void TprtCutBrickView::AddList(Tv2dList& list)
 void TprtCutBrickView::DrawContent(Tv2dViewManager& viewManager)
 {
     viewManager.Clear();
-    for (const auto& object : fShown == 1 ? fBeside : fObjects)
+    for (const auto& object : fObjects[fShown])
         viewManager.AddObject(object->Clone(), nullptr, "", 3, -1);
     // No painter of this program draws under the "~.BrickCut" keys; the
     // drawing is the painter's objects alone.
@@ -606,16 +599,16 @@ void TprtBrickPainter::Paint(TprtCutBrickView& view)
     // of a sheet turned across is wide and low, one of a sheet upright
     // narrow and high)
     view.BeginArrangement(0);
-    PaintArranged(view, false);
+    const double lidLeftRoom = PaintArranged(view, false, 0);
     if (fProjection->Front.Box.IsValid() && fProjection->Top.Box.IsValid())
     {
         view.BeginArrangement(1);
-        PaintArranged(view, true);
+        PaintArranged(view, true, lidLeftRoom);
     }
     view.BeginArrangement(0);
 }
 
-void TprtBrickPainter::PaintArranged(TprtCutBrickView& view, bool beside)
+double TprtBrickPainter::PaintArranged(TprtCutBrickView& view, bool beside, double lidLeftRoom)
 {
     TsgmBrickFaces& lateral = fProjection->Front;
     TsgmBrickFaces& lid = fProjection->Top;
@@ -647,7 +640,7 @@ void TprtBrickPainter::PaintArranged(TprtCutBrickView& view, bool beside)
                 // right of the end view with the room its chains and angles
                 // took on the left in the first arrangement, tops level
                 const double right = side.Box.IsValid() ? Drawn(side).MaxX : b0->MaxX;
-                lidX = right + d - std::min(b1->MinX, lid.Box.MinX - fLidLeftRoom);
+                lidX = right + d - std::min(b1->MinX, lid.Box.MinX - lidLeftRoom);
                 lidY = lateral.Box.MaxY - lid.Box.MaxY;
             }
             else
@@ -670,22 +663,21 @@ void TprtBrickPainter::PaintArranged(TprtCutBrickView& view, bool beside)
         around[0].IncludeBox(Drawn(lateral));
         fLateral.Layout(view, around[0]);
     }
+    double leftRoom = 0;
     if (lid.Box.IsValid())
     {
         around[1].IncludeBox(Drawn(lid));
         fLid.Layout(view, around[1]);
-        if (!beside)
-        {
-            std::unique_ptr<TgeoBoundingBox2D> taken = fLid.GetBounds(view);
-            taken->IncludeBox(around[1]);
-            fLidLeftRoom = taken->IsValid() ? std::max(0.0, lid.Box.MinX - taken->MinX) : 0.0;
-        }
+        std::unique_ptr<TgeoBoundingBox2D> taken = fLid.GetBounds(view);
+        taken->IncludeBox(around[1]);
+        leftRoom = taken->IsValid() ? std::max(0.0, lid.Box.MinX - taken->MinX) : 0.0;
     }
     fLid.Draw(view);
     fLateral.Draw(view);
     // the projections back where they were, for the next arrangement
     lid.Translate(-lidX, -lidY);
     side.Translate(-sideX, 0);
+    return leftRoom;
 }
 
 void TprtBrickPainter::DrawFaces(TprtCutBrickView& view)

@@ -36,29 +36,25 @@ public:
     void AddObject(std::unique_ptr<Tv2dObject> object);
     // Every object of the list moves here in order; the list is left empty.
     void AddList(Tv2dList& list);
-    int ObjectCount() const { return int(fObjects.size()); }
+    // The objects of the first arrangement.
+    int ObjectCount() const { return int(fObjects[0].size()); }
     Tv2dObject* GetObject(int index) const
     {
-        return index >= 0 && index < ObjectCount() ? fObjects[size_t(index)].get() : nullptr;
+        return index >= 0 && index < ObjectCount() ? fObjects[0][size_t(index)].get() : nullptr;
     }
     // Clones of the built objects, so that the drawing can be rebuilt.
     void DrawContent(Tv2dViewManager& viewManager) override;
     // The painter builds the drawing in two arrangements: the top view
-    // under the front view (0, the objects above) and beside the end view
-    // (1). Objects added go to the arrangement begun last.
+    // under the front view (0) and beside the end view (1). Objects added
+    // go to the arrangement begun last.
     void BeginArrangement(int index);
-    int BesideCount() const { return int(fBeside.size()); }
-    // The arrangement drawn: 1 only when it was built.
-    void ShowArrangement(int index);
-    int GetShownArrangement() const { return fShown; }
-    // Shows the arrangement that fits the room at the larger scale and
-    // answers that scale.
+    // Shows the arrangement that fits the room at the larger scale (the
+    // first where both give the same) and answers that scale.
     double FitScale(double width, double height) override;
 
 private:
     TsgmBrick* fBrick;
-    std::vector<std::unique_ptr<Tv2dObject>> fObjects;
-    std::vector<std::unique_ptr<Tv2dObject>> fBeside;
+    std::vector<std::unique_ptr<Tv2dObject>> fObjects[2];
     int fBuilding = 0;
     int fShown = 0;
 };
@@ -153,7 +149,10 @@ public:
     void CollectLidDims();
 
 private:
-    void PaintArranged(TprtCutBrickView& view, bool beside);
+    // One arrangement of the projections with their chains; beside, the top
+    // view keeps left of it the room its chains and angles took in the first
+    // arrangement. Answers that room.
+    double PaintArranged(TprtCutBrickView& view, bool beside, double lidLeftRoom);
     // The box a projection's chains go round: the brick's outline and,
     // where it is drawn, the uncut material's.
     TgeoBoundingBox2D Drawn(const TsgmBrickFaces& faces) const;
@@ -169,8 +168,6 @@ private:
     bool fCutPosition = false;
     std::unique_ptr<TsgmBrickProjection> fProjection;
     TprtBrickDimensions fLateral, fLid;
-    // How far the top view's chains and angles reach left of it.
-    double fLidLeftRoom = 0;
 };
 
 // The crayons of cut brick drawings.
