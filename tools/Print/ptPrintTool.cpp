@@ -345,6 +345,13 @@ bool PrintRequest(const TptPrintRequest& request, int& pages, std::string& error
         return false;
     }
     type->Prepare(object);
+    // the items point into the file: they go before it closes, whether
+    // the template printed or was refused
+    struct TClearItems
+    {
+        TprtTemplate& Template;
+        ~TClearItems() { Template.ClearItems(); }
+    } clearItems{*chosen};
     type->SelectTemplate(request.Template);
     TprtLayouter* layouter = type->FindLayouter(request.Layout);
     // block plans have no layouter in the template: the tool makes the one
@@ -356,7 +363,6 @@ bool PrintRequest(const TptPrintRequest& request, int& pages, std::string& error
     if (blocks && !request.BlockGiven)
     {
         error = "Die Vorlage \"" + request.Template + "\" druckt einen Block, der mit --block zu wählen ist";
-        chosen->ClearItems();
         return false;
     }
     if (request.BlockGiven)
@@ -365,17 +371,15 @@ bool PrintRequest(const TptPrintRequest& request, int& pages, std::string& error
         if (!blocks)
         {
             error = "Die Vorlage \"" + request.Template + "\" druckt keinen Block";
-            chosen->ClearItems();
             return false;
         }
         TObject* block = nullptr;
-        for (int i = 0; blocks && i < blocks->Count() && !block; ++i)
+        for (int i = 0; i < blocks->Count() && !block; ++i)
             if (blocks->GetItem(i)->GetCaption() == request.Block)
                 block = blocks->GetItem(i)->GetObject();
         if (!block)
         {
             error = "Block \"" + request.Block + "\" nicht gefunden";
-            chosen->ClearItems();
             return false;
         }
         chosen->SetItem("BlockPolygon", block, true);
@@ -390,7 +394,6 @@ bool PrintRequest(const TptPrintRequest& request, int& pages, std::string& error
     if (!request.Scale.empty() && !IsScaleText(request.Scale))
     {
         error = "Kein Maßstab \"" + request.Scale + "\"";
-        chosen->ClearItems();
         return false;
     }
     const std::string named = "Das Layout \"" + request.Layout + "\" von \"" + request.Template + "\"";
@@ -400,7 +403,6 @@ bool PrintRequest(const TptPrintRequest& request, int& pages, std::string& error
         !request.Scale.empty() && !blockLayouter && !(model && model->TakesModelScale(chosen->GetItems())))
     {
         error = named + " hat keinen Maßstab";
-        chosen->ClearItems();
         return false;
     }
     const int orientation = ChosenOrientation(request, error);
@@ -410,7 +412,6 @@ bool PrintRequest(const TptPrintRequest& request, int& pages, std::string& error
     {
         if (orientation >= 0)
             error = named + " hat keine Seitenausrichtung: es druckt das Blatt des Plans";
-        chosen->ClearItems();
         return false;
     }
     if (blockLayouter)
@@ -418,10 +419,7 @@ bool PrintRequest(const TptPrintRequest& request, int& pages, std::string& error
     else
         ChooseScale(layouter->GetConfig(), prtModelLayoutOf(layouter), request.Scale);
     if (!request.Walls.empty() && !ChooseWalls(*chosen, request.Walls, error))
-    {
-        chosen->ClearItems();
         return false;
-    }
     const int objects = ChosenObjects(*chosen);
 
     const int index = PrinterIndex(request, *printer, error);
