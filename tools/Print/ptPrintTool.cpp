@@ -23,6 +23,7 @@
 #include "v2d/Render/v2dRecordingCanvas.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -482,20 +483,28 @@ bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error)
         error = unwritable;
         return false;
     }
-    bool printed = PrintRequest(staged, pages, error);
+    // gone however the print ends; once moved into place there is none
+    struct TRemoveStaged
+    {
+        const std::string& File;
+        ~TRemoveStaged()
+        {
+            std::error_code ignored;
+            fs::remove(File, ignored);
+        }
+    } removeStaged{staged.Pdf};
+    if (!PrintRequest(staged, pages, error))
+        return false;
     std::error_code failed;
-    if (printed && fs::file_size(staged.Pdf, failed) > 0 && !failed)
+    const std::uintmax_t size = fs::file_size(staged.Pdf, failed);
+    if (!failed && size > 0)
         fs::rename(staged.Pdf, request.Pdf, failed);
-    else if (printed)
-        failed = std::make_error_code(std::errc::io_error);
-    if (printed && failed)
+    if (failed || size == 0)
     {
         error = unwritable;
-        printed = false;
+        return false;
     }
-    if (!printed)
-        fs::remove(staged.Pdf, failed);
-    return printed;
+    return true;
 }
 
 bool ptList(const TptPrintRequest& request, std::vector<std::string>& lines, std::string& error)

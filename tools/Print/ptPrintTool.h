@@ -61,15 +61,17 @@ struct TptPrintRequest
 TwObject* ptFindObject(TwObject& root, const std::string& ident);
 
 // Prints; false with a message in error. Pages receives the page count; a
-// print that gives no page is an error too, saying why.
+// print that gives no page is an error too, saying why. A PDF file is put in
+// its place only when the print succeeds: a refused or failed print leaves
+// no file and the one that was there as it was.
 bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error);
 
 // What can be printed of the request's object, one line each: "template: T"
 // for every template the print dialog offers, followed by its "layout: L"
 // lines (with a tab and "scaled" when the layout prints the object at the
-// chosen scale: not a paper plan, which prints its sheet one to one); "block: B" for every block of the
-// object's floor (the blocks "Blockgrundrisse" prints with --block); "folder: F" for every drawing folder.
-// False with a message in error.
+// chosen scale: not a paper plan, which prints its sheet one to one); where the object's floor has
+// blocks, "template: Blockgrundrisse" with a "block: B" line for each (the blocks it prints with
+// --block, in place of a layout); "folder: F" for every drawing folder. False with a message in error.
 bool ptList(const TptPrintRequest& request, std::vector<std::string>& lines, std::string& error);
 
 } // namespace sy
