@@ -103,7 +103,6 @@ TEST(CutListCounts, EveryWallsPrintedCutListCountsTheBricksItsWallCuts)
     ASSERT_EQ(made.Code, 0) << made.Output;
     const std::string& house = made.File;
     int code = -1;
-    std::string out;
     const std::string dump = Output(SyBinDir() + "/sy-modeldump '" + house + "' 2>/dev/null", code);
     ASSERT_EQ(code, 0);
     const TDumpedHouse model = ReadDump(dump);
@@ -116,10 +115,11 @@ TEST(CutListCounts, EveryWallsPrintedCutListCountsTheBricksItsWallCuts)
         for (const std::string& w : walls)
             list += (list.empty() ? "" : ",") + w;
         const std::string pdf = dir + "/" + floor + ".pdf";
-        out = Output("QT_QPA_PLATFORM=offscreen " + SyBinDir() + "/sy-print '" + house + "' --object " +
-                         floor + " --template Schnittlisten --layout 'Standard Layout' --walls " + list +
-                         " --pdf '" + pdf + "' 2>&1",
-                     code);
+        const std::string out =
+            Output("QT_QPA_PLATFORM=offscreen " + SyBinDir() + "/sy-print '" + house + "' --object " + floor +
+                       " --template Schnittlisten --layout 'Standard Layout' --walls " + list + " --pdf '" +
+                       pdf + "' 2>&1",
+                   code);
         ASSERT_EQ(code, 0) << out;
         const std::map<std::string, int> printed =
             PrintedPieces(Output("pdftotext -layout '" + pdf + "' -", code));

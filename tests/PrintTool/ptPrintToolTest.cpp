@@ -241,9 +241,6 @@ TEST_F(PrintTool, TheCutListOfAWall)
 // the title block names the scale the plan is printed at, fitted or chosen.
 TEST_F(PrintTool, TheTitleBlockNamesThePrintedScale)
 {
-    const std::string& viewer = Viewer;
-    int code = -1;
-    std::string out;
     const struct
     {
         const char* object;
@@ -262,11 +259,12 @@ TEST_F(PrintTool, TheTitleBlockNamesThePrintedScale)
     {
         SCOPED_TRACE(std::string(c.object) + " " + c.scale);
         const std::string pdf = Dir + "/scale-" + c.object + ".pdf";
-        std::string arguments = "'" + viewer + "' --object " + c.object + " --template '" + c.templ +
+        std::string arguments = "'" + Viewer + "' --object " + c.object + " --template '" + c.templ +
                                 "' --layout 'Standard Layout' --pdf '" + pdf + "'";
         if (*c.scale)
             arguments += std::string(" --scale ") + c.scale;
-        out = Print(arguments, &code);
+        int code = -1;
+        const std::string out = Print(arguments, &code);
         ASSERT_EQ(code, 0) << out;
         const std::string text = Shell("pdftotext -layout '" + pdf + "' -");
         const std::string label = "Maßstab 1 : ";
@@ -518,11 +516,10 @@ TEST_F(PrintTool, TheWallPlansOfAToothedFloor)
     ASSERT_EQ(made.Code, 0) << made.Output;
     const std::string& file = made.File;
     int code = -1;
-    std::string out;
     const std::string pdf = Dir + "/toothed-plans.pdf";
-    out = Print("'" + file + "' --object EG --template 'Verlegepläne' --layout 'Standard Layout' --pdf '" + pdf +
-                    "'",
-                &code);
+    const std::string out = Print(
+        "'" + file + "' --object EG --template 'Verlegepläne' --layout 'Standard Layout' --pdf '" + pdf + "'",
+        &code);
     ASSERT_EQ(code, 0) << out;
     EXPECT_NE(out.find("pages: 6"), std::string::npos) << out;
     for (int page = 1; page <= 6; ++page)
@@ -787,11 +784,10 @@ TEST_F(PrintTool, TheFoldersOverviewOfAFloorWithoutBlocksIsTheFloorsOwn)
     ASSERT_EQ(made.Code, 0) << made.Output;
     const std::string& file = made.File;
     int code = -1;
-    std::string out;
     const std::string own = Dir + "/toothed-overview.pdf";
-    out = Print("'" + file + "' --object EG --template 'Übersicht' --layout 'Standard Übersicht' --pdf '" + own +
-                    "'",
-                &code);
+    std::string out = Print(
+        "'" + file + "' --object EG --template 'Übersicht' --layout 'Standard Übersicht' --pdf '" + own + "'",
+        &code);
     ASSERT_EQ(code, 0) << out;
     const std::string folder = Dir + "/toothed-folder.pdf";
     out = Print("'" + file + "' --folder 'Velto Zeichenmappe' --pdf '" + folder + "'", &code);
@@ -837,23 +833,24 @@ TEST_F(PrintTool, TheFoldersOverviewTotalIsTheFloorsOwn)
 // walls lay.
 TEST_F(PrintTool, TheOverviewsLevellingLengthIsTheCourseLaid)
 {
-    const std::string toothed = Dir + "/toothed-levelling.SYV";
-    int code = -1;
-    std::string out = Shell(Bin("sy-makesample") + " toothed --viewer '" + toothed + "'", &code);
-    ASSERT_EQ(code, 0) << out;
-    for (const std::string& file : {toothed, Viewer})
+    const sy::test::TMadeSample& toothed = sy::test::MadeSample("toothed --viewer", ".SYV");
+    ASSERT_EQ(toothed.Code, 0) << toothed.Output;
+    int round = 0;
+    for (const std::string& file : {toothed.File, Viewer})
     {
         SCOPED_TRACE(file);
+        int code = -1;
         const std::string dump = Shell(Bin("sy-modeldump") + " '" + file + "' 2>/dev/null", &code);
         ASSERT_EQ(code, 0) << dump;
         // the levelling course each floor lays, in metres by wall thickness
         std::map<std::string, std::map<int, double>> laid;
         for (const auto& [serial, wall] : LevelledWalls(dump))
             laid[wall.Floor][wall.Thickness] += wall.Length * wall.Shown;
-        const std::string pdf = file + ".overview.pdf";
-        out = Print("'" + file + "' --object EG --template 'Übersicht' --layout 'Standard Übersicht' --pdf '" +
-                        pdf + "'",
-                    &code);
+        const std::string pdf = Dir + "/levelling-" + std::to_string(++round) + ".pdf";
+        const std::string out =
+            Print("'" + file + "' --object EG --template 'Übersicht' --layout 'Standard Übersicht' --pdf '" +
+                      pdf + "'",
+                  &code);
         ASSERT_EQ(code, 0) << out;
         std::vector<std::string> lines;
         for (int page = 1; page <= PageCountOf(pdf); ++page)
