@@ -1064,9 +1064,12 @@ struct TAnswer
 TAnswer Answer(const std::string& dir, const std::string& arguments)
 {
     const std::string err = dir + "/stderr.txt";
-    // a runtime folder of its own, as a desktop session gives one
-    const sy::test::TRun run = sy::test::RunCommand("XDG_RUNTIME_DIR='" + dir + "' QT_QPA_PLATFORM=offscreen " +
-                                                    Bin("sy-print") + " " + arguments + " 2>'" + err + "'");
+    // run in the folder, so that a file a call writes under a name of its
+    // own is left there to be seen; a runtime folder of its own, as a
+    // desktop session gives one
+    const sy::test::TRun run =
+        sy::test::RunCommand("cd '" + dir + "' && XDG_RUNTIME_DIR='" + dir + "' QT_QPA_PLATFORM=offscreen " +
+                             Bin("sy-print") + " " + arguments + " 2>'" + err + "'");
     std::ifstream in(err, std::ios::binary);
     return {run.Code, run.Output, std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())};
 }
@@ -1114,7 +1117,13 @@ TEST_F(PrintTool, RefusesWhatItCannotPrint)
          "Eine zweite Plandatei \"" + House + "\" ist nicht vorgesehen."},
         {house + " --object EG" + test + pdf + " --farbe rot", 2, "Unbekannte Option \"--farbe\"."},
         {house + " --object EG" + test + " --pdf", 2, "Die Option \"--pdf\" braucht einen Wert."},
-        {house + " --object EG --object W1" + test + pdf, 2, "Die Option \"--object\" ist zweimal angegeben."},
+        // regression: a value left out before another option took that
+        // option's name: a PDF file "--list" was printed with exit 0, and a
+        // scale "--pdf" made the PDF file's name a second plan file
+        {house + " --object EG" + test + " --pdf --list", 2, "Die Option \"--pdf\" braucht einen Wert."},
+        {house + " --object EG" + test + " --scale" + pdf, 2, "Die Option \"--scale\" braucht einen Wert."},
+        {house + " --object EG --object W1" + test + pdf, 2,
+         "Die Option \"--object\" ist zweimal angegeben."},
         {house + " --object EG" + test + pdf + " --printer X", 2,
          "\"--pdf\" und \"--printer\" schließen einander aus."},
         {house + " --object EG" + test, 2,
@@ -1164,7 +1173,8 @@ TEST_F(PrintTool, RefusesWhatItCannotPrint)
          "Die Vorlage \"Schnittlisten\" ergibt für \"EG\" keine Seite (keine Wand gewählt: --walls all oder "
          "--walls W1,W2)."},
         {cutLists + " --walls W1,W99", 1, "Keine Wand \"W99\" in \"Schnittlisten\"."},
-        {viewer + " --object EG --template 'Standard Grundrissdruck' --layout 'Standard Layout' --walls all" + pdf,
+        {viewer + " --object EG --template 'Standard Grundrissdruck' --layout 'Standard Layout' --walls all" +
+             pdf,
          1, "Die Vorlage \"Standard Grundrissdruck\" hat keine Wandauswahl."},
         {wallPlan + " --scale 1:0", 1, "Kein Maßstab \"1:0\"."},
         // regression: a folder printed every page and dropped a scale, a
@@ -1172,13 +1182,16 @@ TEST_F(PrintTool, RefusesWhatItCannotPrint)
         {folder + " --scale abc", 1, "Kein Maßstab \"abc\"."},
         {folder + " --scale 1:50", 1, "Die Mappe \"Velto Zeichenmappe\" hat keinen Maßstab."},
         {folder + " --walls W99", 1, "Die Mappe \"Velto Zeichenmappe\" hat keine Wandauswahl."},
-        {folder + " --orientation portrait", 1, "Die Mappe \"Velto Zeichenmappe\" hat keine Seitenausrichtung."},
+        {folder + " --orientation portrait", 1,
+         "Die Mappe \"Velto Zeichenmappe\" hat keine Seitenausrichtung."},
         // regression: a layout that takes no scale printed and dropped it
         {cover + " --scale 1:50", 1, "Das Layout \"Standardlayout\" von \"Deckblatt\" hat keinen Maßstab."},
-        {sheet + " --scale 1:50", 1, "Das Layout \"Standardlayout\" von \"Standardpläne\" hat keinen Maßstab."},
+        {sheet + " --scale 1:50", 1,
+         "Das Layout \"Standardlayout\" von \"Standardpläne\" hat keinen Maßstab."},
         // a paper plan prints on its own sheet
         {sheet + " --orientation landscape", 1,
-         "Das Layout \"Standardlayout\" von \"Standardpläne\" hat keine Seitenausrichtung: es druckt das Blatt "
+         "Das Layout \"Standardlayout\" von \"Standardpläne\" hat keine Seitenausrichtung: es druckt das "
+         "Blatt "
          "des Plans."},
         {wallPlan + " --orientation hoch", 1, "Keine Seitenausrichtung \"hoch\" (portrait oder landscape)."},
     };

@@ -150,8 +150,12 @@ int main(int argc, char** argv)
             return Refuse("Die Option \"" + a + "\" ist zweimal angegeben", 2);
         if (it != options.end())
         {
-            // a block may have no label; every other value names something
-            if (i + 1 >= argc || (argv[i + 1][0] == '\0' && a != "--block"))
+            // a block may have no label; every other value names something.
+            // No value is one of the options: one left out before another
+            // option would take that option's name (a PDF file "--list").
+            const std::string value = i + 1 < argc ? argv[i + 1] : "";
+            if (i + 1 >= argc || value == "--list" || options.count(value) ||
+                (value.empty() && a != "--block"))
                 return Refuse("Die Option \"" + a + "\" braucht einen Wert", 2);
             *it->second = argv[++i];
             given.insert(a);
