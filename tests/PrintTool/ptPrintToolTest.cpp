@@ -1233,6 +1233,32 @@ TEST_F(PrintTool, RefusesWhatItCannotPrint)
     EXPECT_EQ(PageCountOf(kept), 1);
 }
 
+// Regression: the PDF file is written beside its place and moved there on
+// success; given a link, the move put the print in the link's place and the
+// file the link names kept the earlier print. The print now replaces the
+// file the link names (through a chain of links, relative ones too), and
+// the link stays.
+TEST_F(PrintTool, APrintIntoALinkReplacesTheFileTheLinkNames)
+{
+    const std::string dir = Dir + "/linked";
+    fs::create_directories(dir + "/prints");
+    const std::string named = dir + "/prints/EG.pdf", link = dir + "/latest.pdf", first = dir + "/current.pdf";
+    std::ofstream(named, std::ios::binary) << "the earlier print";
+    fs::create_symlink("prints/EG.pdf", link);
+    fs::create_symlink(link, first);
+    int code = -1;
+    const std::string out = Print(FloorAtScale(House, "1:100") + " --pdf '" + first + "'", &code);
+    ASSERT_EQ(code, 0) << out;
+    EXPECT_TRUE(fs::is_symlink(first));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(PageCountOf(named), 1);
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(dir))
+        files.push_back(entry.path().lexically_relative(dir).string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"current.pdf", "latest.pdf", "prints", "prints/EG.pdf"}));
+}
+
 // With a CUPS scheduler and the cups-pdf backend the same plan comes
 // through the print system: a queue of our own is set up for the test and
 // removed afterwards; cups-pdf writes the job into a PDF file.

@@ -316,6 +316,23 @@ TwObject* ptFindObject(TwObject& root, const std::string& ident)
 namespace
 {
 
+// The file a PDF path names: a link is followed to the file it names (which
+// need not exist yet), so that the print replaces that file and the link
+// stays; a loop of links ends after as many steps as the system follows.
+std::filesystem::path NamedFile(std::filesystem::path path)
+{
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    for (int step = 0; step < 40 && fs::is_symlink(path, failed); ++step)
+    {
+        const fs::path to = fs::read_symlink(path, failed);
+        if (failed)
+            break;
+        path = to.is_absolute() ? to : path.parent_path() / to;
+    }
+    return path;
+}
+
 bool PrintRequest(const TptPrintRequest& request, int& pages, std::string& error)
 {
     pages = 0;
@@ -475,8 +492,9 @@ bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error)
     // over the one that was there, and a file the printer could not write
     // is told, not counted as printed.
     namespace fs = std::filesystem;
+    const fs::path target = NamedFile(request.Pdf);
     TptPrintRequest staged = request;
-    staged.Pdf = request.Pdf + ".sy-print-" + std::to_string(::getpid());
+    staged.Pdf = target.string() + ".sy-print-" + std::to_string(::getpid());
     const std::string unwritable = "Die Datei \"" + request.Pdf + "\" kann nicht geschrieben werden";
     if (!std::ofstream(staged.Pdf, std::ios::binary))
     {
@@ -498,7 +516,7 @@ bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error)
     std::error_code failed;
     const std::uintmax_t size = fs::file_size(staged.Pdf, failed);
     if (!failed && size > 0)
-        fs::rename(staged.Pdf, request.Pdf, failed);
+        fs::rename(staged.Pdf, target, failed);
     if (failed || size == 0)
     {
         error = unwritable;

@@ -63,7 +63,8 @@ TwObject* ptFindObject(TwObject& root, const std::string& ident);
 // Prints; false with a message in error. Pages receives the page count; a
 // print that gives no page is an error too, saying why. A PDF file is put in
 // its place only when the print succeeds: a refused or failed print leaves
-// no file and the one that was there as it was.
+// no file and the one that was there as it was. A link is followed: the
+// print replaces the file it names.
 bool ptPrint(const TptPrintRequest& request, int& pages, std::string& error);
 
 // What can be printed of the request's object, one line each: "template: T"
