@@ -1096,6 +1096,9 @@ TEST_F(PrintTool, RefusesWhatItCannotPrint)
     const std::string pdf = " --pdf '" + refused + "/x.pdf'";
     const std::string test = " --template Testvorlage --layout Modell";
     const std::string house = "'" + House + "'", viewer = "'" + Viewer + "'";
+    const sy::test::TMadeSample& made = sy::test::MadeSample("toothed --viewer", ".SYV");
+    ASSERT_EQ(made.Code, 0) << made.Output;
+    const std::string toothed = "'" + made.File + "'";
     const std::string folder = viewer + " --folder 'Velto Zeichenmappe'" + pdf;
     const std::string cover = viewer + " --object EG --template Deckblatt --layout Standardlayout" + pdf;
     const std::string sheet =
@@ -1160,6 +1163,10 @@ TEST_F(PrintTool, RefusesWhatItCannotPrint)
          "Die Vorlage \"Blockgrundrisse\" druckt einen Block, der mit --block zu wählen ist."},
         {wallPlan + " --block 'Block 1'", 1, "Die Vorlage \"Verlegeplan\" druckt keinen Block."},
         {cover + " --block 'Block 1'", 1, "Die Vorlage \"Deckblatt\" druckt keinen Block."},
+        // regression: the block plans of a floor without blocks were said to
+        // print no block
+        {toothed + " --object EG --template Blockgrundrisse --block 'Block 1'" + pdf, 1,
+         "Block \"Block 1\" nicht gefunden."},
         // the print
         {house + " --object EG" + test + " --printer 'Plotter im Keller'", 1,
          "Drucker \"Plotter im Keller\" nicht gefunden."},

@@ -385,10 +385,13 @@ bool PrintRequest(const TptPrintRequest& request, int& pages, std::string& error
     }
     if (request.BlockGiven)
     {
-        // a template that prints no block would find none of the floor's
+        // a template that prints no block would find none of the floor's;
+        // the block plans of a floor without blocks have none to find
         if (!blocks)
         {
-            error = "Die Vorlage \"" + request.Template + "\" druckt keinen Block";
+            error = dynamic_cast<TblockPlanReportTemplate*>(chosen)
+                        ? "Block \"" + request.Block + "\" nicht gefunden"
+                        : "Die Vorlage \"" + request.Template + "\" druckt keinen Block";
             return false;
         }
         TObject* block = nullptr;
