@@ -830,13 +830,17 @@ TEST_F(PrintTool, TheFoldersOverviewTotalIsTheFloorsOwn)
 // W6 up at the foot, added the crossing's width once for the foot and once
 // for every course above that gives it up; the house's W9 its crossing with
 // W12. Each floor's row of a thickness now reads the levelling pieces its
-// walls lay.
+// walls lay; so does the scaled floor's, whose walls stand in corners and
+// one alone, read from a file without material data.
 TEST_F(PrintTool, TheOverviewsLevellingLengthIsTheCourseLaid)
 {
     const sy::test::TMadeSample& toothed = sy::test::MadeSample("toothed --viewer", ".SYV");
     ASSERT_EQ(toothed.Code, 0) << toothed.Output;
+    const sy::test::TMadeSample& scaled =
+        sy::test::MadeSample("scaled --walls 21 --bricks-per-wall 40", ".SYM");
+    ASSERT_EQ(scaled.Code, 0) << scaled.Output;
     int round = 0;
-    for (const std::string& file : {toothed.File, Viewer})
+    for (const std::string& file : {toothed.File, Viewer, scaled.File})
     {
         SCOPED_TRACE(file);
         int code = -1;
@@ -863,7 +867,9 @@ TEST_F(PrintTool, TheOverviewsLevellingLengthIsTheCourseLaid)
             const std::vector<std::string> table = OverviewTable(lines, floor);
             ASSERT_FALSE(table.empty()) << ::testing::PrintToString(lines);
             std::map<int, double> printed;
-            const std::regex row(R"(^(\d+) .*/Rd \d+,\d+ (\d+),(\d\d) )");
+            // the quality, "?" where the file has no material data, then the
+            // levelling length
+            const std::regex row(R"(^(\d+) (?:.*/Rd \d+,\d+|\?) (\d+),(\d\d) )");
             std::smatch m;
             for (const std::string& line : table)
                 if (std::regex_search(line, m, row))
