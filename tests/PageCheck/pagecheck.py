@@ -110,7 +110,7 @@ class Page:
         self.ops = page_ops(page)
         self.frame = self._frame()
         self.words = self._words()
-        self._frame_boxes = None
+        self._boxes = None
         self._by_edge = None
 
     def _frame(self):
@@ -192,41 +192,21 @@ class Page:
                 if op.seq > start and op.kind in ("fill", "fillstroke") and op.rect and op.clip is None
                 and _white(op.fill) and 0 < _area(op.rect) < 0.2 * full]
 
-    def frame_lines(self):
-        """The black lines along the edges of the page frame, of the views'
-        white areas and of the cells of tables and title blocks (a cell's
-        border, an underline): (op, (x0, y0, x1, y1) centre line)."""
-        full = _area((0, 0, self.rect.width, self.rect.height))
-        boxes = [op.rect for op in self.ops
-                 if op.kind in ("fill", "fillstroke") and op.rect and op.clip is None and _white(op.fill)
-                 and _area(op.rect) > 0.2 * full]
-        cells = [op.rect for op in self.ops
-                 if op.kind in ("fill", "fillstroke") and op.rect and _white(op.fill) and _area(op.rect) < 0.2 * full]
-        lines = []
-        for op in self.ops:
-            if op.kind != "stroke" or _light(op.stroke) or len(op.subpaths) != 1:
-                continue
-            pts = op.subpaths[0]
-            if len(pts) != 2:
-                continue
-            (ax, ay), (bx, by) = pts
-            for r in boxes + cells:
-                if _on_edge((ax, ay), (bx, by), r):
-                    lines.append((op, (min(ax, bx), min(ay, by), max(ax, bx), max(ay, by))))
-                    break
-        return lines
-
-    def covering(self, line, strip):
-        """The operations after the line that may paint over it: anything
-        over a frame line; over a cell's border only the white box of a
-        neighbouring cell, whose edge the line is too (a drawing's white
-        body over another's outline is the drawing's own business), and the
-        lines along it that draw it again."""
-        (ax, ay), (bx, by) = line.subpaths[0]
-        if self._frame_boxes is None:
+    def _white_boxes(self):
+        """The white boxes of the page: (the page frame's and the views'
+        white areas, unclipped and larger than a fifth of the sheet; the
+        cells of tables and title blocks, the smaller ones)."""
+        if self._boxes is None:
             full = _area((0, 0, self.rect.width, self.rect.height))
-            self._frame_boxes = [op for op in self.ops if op.kind in ("fill", "fillstroke") and op.rect
-                                 and op.clip is None and _white(op.fill) and _area(op.rect) > 0.2 * full]
+            white = [op for op in self.ops if op.kind in ("fill", "fillstroke") and op.rect and _white(op.fill)]
+            self._boxes = ([op for op in white if op.clip is None and _area(op.rect) > 0.2 * full],
+                           [op for op in white if _area(op.rect) < 0.2 * full])
+        return self._boxes
+
+    def _along_edges(self):
+        """The white boxes and the straight lines by the rounded coordinate
+        of the edges they lie on: {("h", y) or ("v", x): [op]}."""
+        if self._by_edge is None:
             self._by_edge = {}
             for op in self.ops:
                 if op.kind in ("fill", "fillstroke") and op.rect and _white(op.fill):
@@ -239,11 +219,38 @@ class Page:
                         self._by_edge.setdefault(("h", round(py)), []).append(op)
                     elif abs(px - qx) < 0.01:
                         self._by_edge.setdefault(("v", round(px)), []).append(op)
-        if any(op.seq < line.seq and _on_edge((ax, ay), (bx, by), op.rect) for op in self._frame_boxes):
+        return self._by_edge
+
+    def frame_lines(self):
+        """The black lines along the edges of the page frame, of the views'
+        white areas and of the cells of tables and title blocks (a cell's
+        border, an underline): (op, (x0, y0, x1, y1) centre line)."""
+        views, cells = self._white_boxes()
+        boxes = [op.rect for op in views + cells]
+        lines = []
+        for op in self.ops:
+            if op.kind != "stroke" or _light(op.stroke) or len(op.subpaths) != 1:
+                continue
+            pts = op.subpaths[0]
+            if len(pts) != 2:
+                continue
+            (ax, ay), (bx, by) = pts
+            if any(_on_edge((ax, ay), (bx, by), r) for r in boxes):
+                lines.append((op, (min(ax, bx), min(ay, by), max(ax, bx), max(ay, by))))
+        return lines
+
+    def covering(self, line, strip):
+        """The operations after the line that may paint over it: anything
+        over a frame line; over a cell's border only the white box of a
+        neighbouring cell, whose edge the line is too (a drawing's white
+        body over another's outline is the drawing's own business), and the
+        lines along it that draw it again."""
+        (ax, ay), (bx, by) = line.subpaths[0]
+        if any(op.seq < line.seq and _on_edge((ax, ay), (bx, by), op.rect) for op in self._white_boxes()[0]):
             return [op for op in self.ops if op.seq > line.seq and op.kind != "text" and op.visible()
                     and intersect(op.visible(), strip)]
         key = ("h", ay) if abs(ay - by) < 0.01 else ("v", ax)
-        near = {id(op): op for d in (-1, 0, 1) for op in self._by_edge.get((key[0], round(key[1]) + d), ())
+        near = {id(op): op for d in (-1, 0, 1) for op in self._along_edges().get((key[0], round(key[1]) + d), ())
                 if op.seq > line.seq and op.visible() and intersect(op.visible(), strip)}
         boxes = [op for op in near.values() if op.kind != "stroke" and _edge_on((ax, ay), (bx, by), op.rect)]
         if not boxes:
