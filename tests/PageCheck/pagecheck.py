@@ -85,17 +85,14 @@ def _word(glyphs, item, clipped, clip):
     base = min(c["origin"][0] * ux + c["origin"][1] * uy for c, _, _, _ in glyphs)
     s0, s1 = base - 0.1 * size, base + 0.72 * size
     pts = [(t * dx + s * ux, t * dy + s * uy) for t in (t0, t1) for s in (s0, s1)]
-    box = (min(p[0] for p in pts), min(p[1] for p in pts), max(p[0] for p in pts), max(p[1] for p in pts))
-    if clip:
-        # what the clip leaves of a text cut at a drawing's edge
-        box = intersect(box, clip) or box
+    whole = (min(p[0] for p in pts), min(p[1] for p in pts), max(p[0] for p in pts), max(p[1] for p in pts))
+    # what the clip leaves of a text cut at a drawing's edge
+    box = (intersect(whole, clip) or whole) if clip else whole
     w = Word((box, "".join(c["c"] for c, _, _, _ in glyphs), size, item, clipped))
     w.axes = ((dx, dy), (ux, uy))
     w.t0, w.t1, w.s0, w.s1 = t0, t1, s0, s1
     w.seq = min(g[2] for g in glyphs)
-    w.clip = clip
-    if clip and box != (min(p[0] for p in pts), min(p[1] for p in pts), max(p[0] for p in pts),
-                        max(p[1] for p in pts)):
+    if box != whole:
         # a clipped word: its visible part, upright
         w.axes = ((1.0, 0.0), (0.0, -1.0))
         w.t0, w.t1, w.s0, w.s1 = box[0], box[2], -box[3], -box[1]
@@ -505,24 +502,25 @@ def _struck_words(page):
                         for w in cells.get((gx, gy), ()):
                             if id(w) not in struck and id(w) not in near:
                                 near.add(id(w))
-                                if _crosses(w, seg, 0.0) and not _hidden(seg, w, op, covers):
+                                if _crosses(w, seg) and not _hidden(seg, w, op, covers):
                                     struck[id(w)] = (w, op)
     return sorted(struck.values(), key=lambda p: p[0].seq)
 
 
-def _core(w, grow=0.0):
+def _core(w):
+    """The word's core in its own axes: (t0, s0, t1, s1)."""
     size = w[2]
-    return (w.t0 + _CORE_ALONG * size - grow, w.s0 + (0.1 + _CORE_BASE) * size - grow,
-            w.t1 - _CORE_ALONG * size + grow, w.s0 + (0.1 + _CORE_TOP) * size + grow)
+    return (w.t0 + _CORE_ALONG * size, w.s0 + (0.1 + _CORE_BASE) * size,
+            w.t1 - _CORE_ALONG * size, w.s0 + (0.1 + _CORE_TOP) * size)
 
 
-def _crosses(w, seg, grow):
+def _crosses(w, seg):
     """Whether the segment meets the word's core, in the word's own axes."""
     (dx, dy), (ux, uy) = w.axes
     (ax, ay), (bx, by) = seg
     a = (ax * dx + ay * dy, ax * ux + ay * uy)
     b = (bx * dx + by * dy, bx * ux + by * uy)
-    core = _core(w, grow)
+    core = _core(w)
     if core[0] >= core[2] or core[1] >= core[3]:
         return False
     return _segment_meets(a, b, core)
