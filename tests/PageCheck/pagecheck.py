@@ -10,8 +10,14 @@ title blocks are cells: white boxes with their border lines. The checks:
 - nothing a drawing area draws lies under a cell of a table or title block
   (the area itself may take the sheet around the title block);
 - no filled box is painted over a frame line (the page frame's, or the
-  border of a view's white area) so that the line disappears;
-- no text stands on another text, but the pairs a caller allows;
+  border of a view's white area) so that the line disappears, nor a
+  cell's white background over the border or underline of a cell drawn
+  before it;
+- no text stands on another text, but the pairs a caller allows, each
+  measured as it stands turned on the sheet;
+- no line runs through a word (its middle, clear of its ends and its
+  baseline), unless a box painted after the line hides it there; the
+  words a caller allows aside;
 - no word stands twice in a title (the big texts of a title block);
 - the page numbers are those of their place: "Seite N / M" is the page's
   number in the printed file and the file's page count; a lone "Seite N"
@@ -63,8 +69,9 @@ def _white(colour):
 class Word(tuple):
     """A word as (box, text, size, item, clipped), with its ink as a turned
     rectangle: the axes along and across the text (y down, across pointing
-    up the glyphs), the extents along (t0, t1) and across (s0 at the
-    baseline, s1 at the cap height), and the drawing step of its glyphs."""
+    up the glyphs), the extents along (t0, t1) and across (s0 a tenth of
+    the size under the baseline, s1 at the cap height), and the drawing
+    step of its glyphs (seq)."""
 
     def quad_points(self):
         (dx, dy), (ux, uy) = self.axes
