@@ -455,6 +455,23 @@ bool TextRoomStruck(const TgeoBoundingBox2D& box, double ax, double ay, double b
     return true;
 }
 
+bool TextRoomStruck(const TgeoBoundingBox2D& room, const TLineSegments& lines)
+{
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::array<double, 4>& l) { return TextRoomStruck(room, l[0], l[1], l[2], l[3]); });
+}
+
+void AddLoopEdges(const TgeoPolygon2D& loop, TLineSegments& lines)
+{
+    const int n = loop.GetCount();
+    for (int i = 0; n >= 2 && i < n; ++i)
+    {
+        const TgeoPoint2D& p = *loop.GetPoint(i);
+        const TgeoPoint2D& q = *loop.GetPoint(loop.NextIndex(i));
+        lines.push_back({p.X, p.Y, q.X, q.Y});
+    }
+}
+
 std::unique_ptr<TgeoLine2D> TFloorWallNumber::CreateLeader(Tv2dViewManager& vm)
 {
     // the text exactly as PaintText adds it, laid out by the canvas it is drawn on
@@ -918,9 +935,8 @@ void TElevationWallNumber::ClearOfLines(Tv2dNewText& text, Tv2dViewManager& vm) 
     {
         TgeoBoundingBox2D moved = box;
         moved.Translate(dx, dy);
-        for (const auto& l : fLines)
-            if (TextRoomStruck(moved, l[0], l[1], l[2], l[3]))
-                return true;
+        if (TextRoomStruck(moved, fLines))
+            return true;
         // a quarter of the height apart at least: the glyphs reach a little
         // beyond the font's height
         const double g = box.GetHeight() / 4;
@@ -1163,7 +1179,7 @@ void TWallSectionPainter::Paint(TObject* object, TvisShellViewport& viewport, TO
     {
         TElevationWallNumber label(*shell, wall->Ident(), variant, viewport, first, wall->ElevationNumberPosition);
         // the section's walls as the strip draws them: the number clear of them
-        std::vector<std::array<double, 4>> lines;
+        TLineSegments lines;
         if (TwObject* floor = wall->GetOwner())
             if (TwObjectList* walls = floor->ChildrenIfAny())
                 for (TwObject* child : walls->Items())
@@ -1171,16 +1187,7 @@ void TWallSectionPainter::Paint(TObject* object, TvisShellViewport& viewport, TO
                     {
                         auto clipped = viewport.ClipPolygon(other->GetShell()->GetFaces().GetBaseOutline());
                         for (int i = 0; clipped && i < clipped->GetCount(); ++i)
-                        {
-                            const TgeoPolygon2D& loop = *clipped->GetLoop(i);
-                            const int n = loop.GetCount();
-                            for (int k = 0; n >= 2 && k < n; ++k)
-                            {
-                                const TgeoPoint2D& p = *loop.GetPoint(k);
-                                const TgeoPoint2D& q = *loop.GetPoint(loop.NextIndex(k));
-                                lines.push_back({p.X, p.Y, q.X, q.Y});
-                            }
-                        }
+                            AddLoopEdges(*clipped->GetLoop(i), lines);
                     }
         label.SetLines(std::move(lines));
         label.SetTriangleLevel(70);

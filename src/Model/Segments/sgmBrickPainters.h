@@ -16,10 +16,9 @@
 namespace sy
 {
 
-class Tv2dNewText;
-
 class TgeoPolyLoops2D;
 class Tv2dColor;
+class Tv2dNewText;
 class Tv2dObject;
 class Tv2dViewManager;
 class TvisPainterList;
