@@ -1071,6 +1071,25 @@ void TWallSectionPainter::DimensionSlots(const TgeoBoundingBox2D& box, TgeoPolyL
     }
 }
 
+namespace
+{
+// The outlines of the floor's walls as the section strip draws them.
+TLineSegments SectionWallLines(TWall& wall, TvisShellViewport& viewport)
+{
+    TLineSegments lines;
+    TwObject* floor = wall.GetOwner();
+    TwObjectList* walls = floor ? floor->ChildrenIfAny() : nullptr;
+    if (!walls)
+        return lines;
+    for (TwObject* child : walls->Items())
+        if (auto* other = dynamic_cast<TWall*>(child); other && other->GetShell())
+            if (auto clipped = viewport.ClipPolygon(other->GetShell()->GetFaces().GetBaseOutline()))
+                for (int i = 0; i < clipped->GetCount(); ++i)
+                    AddLoopEdges(*clipped->GetLoop(i), lines);
+    return lines;
+}
+} // namespace
+
 void TWallSectionPainter::Paint(TObject* object, TvisShellViewport& viewport, TObject* owner, bool first)
 {
     auto* wall = dynamic_cast<TWall*>(object);
@@ -1178,18 +1197,7 @@ void TWallSectionPainter::Paint(TObject* object, TvisShellViewport& viewport, TO
     if (first || TShellViewDefaults::Instance().GetDepictCWNumbers())
     {
         TElevationWallNumber label(*shell, wall->Ident(), variant, viewport, first, wall->ElevationNumberPosition);
-        // the section's walls as the strip draws them: the number clear of them
-        TLineSegments lines;
-        if (TwObject* floor = wall->GetOwner())
-            if (TwObjectList* walls = floor->ChildrenIfAny())
-                for (TwObject* child : walls->Items())
-                    if (auto* other = dynamic_cast<TWall*>(child); other && other->GetShell())
-                    {
-                        auto clipped = viewport.ClipPolygon(other->GetShell()->GetFaces().GetBaseOutline());
-                        for (int i = 0; clipped && i < clipped->GetCount(); ++i)
-                            AddLoopEdges(*clipped->GetLoop(i), lines);
-                    }
-        label.SetLines(std::move(lines));
+        label.SetLines(SectionWallLines(*wall, viewport));
         label.SetTriangleLevel(70);
         label.SetTextLevel(75);
         label.Paint(vm, owner);
