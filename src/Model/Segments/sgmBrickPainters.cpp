@@ -508,13 +508,12 @@ void TsgmBrickPainter::PaintLabel(TsgmBrick& brick, Tv2dViewManager& viewManager
     label->SetHorzAlign(h);
     label->SetVertAlign(vert);
     label->SetLevel(80);
-    ClearLabelOfLines(brick, *label, text, x, y, angle, viewManager);
+    ClearLabelOfLines(brick, *label, viewManager);
     PaintLabelGround(brick, *label, viewManager, owner);
     viewManager.AddObject(std::move(label), owner, std::string(), 3, viewManager.DefaultViewList);
 }
 
-void TsgmBrickPainter::ClearLabelOfLines(TsgmBrick& brick, Tv2dNewText& label, const std::string& text, double x,
-                                         double y, double angle, Tv2dViewManager& viewManager)
+void TsgmBrickPainter::ClearLabelOfLines(TsgmBrick& brick, Tv2dNewText& label, Tv2dViewManager& viewManager)
 {
     // A draughtsman moves a brick's label along the brick, clear of the
     // lines drawn through the brick (a slot's edges, a hidden edge of a
@@ -579,7 +578,7 @@ void TsgmBrickPainter::ClearLabelOfLines(TsgmBrick& brick, Tv2dNewText& label, c
         moved.Translate(shift, 0);
         if (!TextRoomStruck(moved, lines))
         {
-            label.SetText(text, x + shift, y, angle, 1);
+            label.SetText(label.GetText(), label.Anchor.X + shift, label.Anchor.Y, label.Angle, label.Direction);
             return;
         }
     }
