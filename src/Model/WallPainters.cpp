@@ -427,12 +427,18 @@ TgeoBoundingBox2D TextRoom(Tv2dNewText& text, Tv2dCanvas& canvas)
     return box;
 }
 
-// Whether a segment meets the box less a margin all round (a line that only
-// touches a text's room leaves its glyphs clear).
+// The margin is a share of the glyphs' height, the room's smaller side
+// whichever way the text turns: the blank beside a text's first and last
+// glyph does not grow with the number of glyphs.
+double TextRoomMargin(const TgeoBoundingBox2D& box)
+{
+    return 0.12 * std::min(box.GetWidth(), box.GetHeight());
+}
+
 bool TextRoomStruck(const TgeoBoundingBox2D& box, double ax, double ay, double bx, double by)
 {
-    const double mx = 0.12 * box.GetWidth(), my = 0.12 * box.GetHeight();
-    const double x0 = box.MinX + mx, x1 = box.MaxX - mx, y0 = box.MinY + my, y1 = box.MaxY - my;
+    const double m = TextRoomMargin(box);
+    const double x0 = box.MinX + m, x1 = box.MaxX - m, y0 = box.MinY + m, y1 = box.MaxY - m;
     double t0 = 0, t1 = 1;
     const double dx = bx - ax, dy = by - ay;
     for (const auto& [p, q] :

@@ -107,9 +107,11 @@ std::unique_ptr<TgeoLine2D> WallNumberLeaderThroughBox(const TgeoPoint2D& anchor
 // The room a text takes where it stands, by its width and height on the
 // canvas, its alignment codes and its angle (y up).
 TgeoBoundingBox2D TextRoom(class Tv2dNewText& text, Tv2dCanvas& canvas);
+// The blank the glyphs leave on every side of a text's room: 12 % of the
+// glyphs' height (the room's smaller side).
+double TextRoomMargin(const TgeoBoundingBox2D& room);
 // Whether the segment runs through the room, not only touching it: it meets
-// the room less 12 % of its width and height on every side, which the
-// glyphs leave blank.
+// the room less its margin on every side.
 bool TextRoomStruck(const TgeoBoundingBox2D& room, double ax, double ay, double bx, double by);
 // Segments (x0, y0, x1, y1) of a drawing that a label keeps clear of.
 using TLineSegments = std::vector<std::array<double, 4>>;

@@ -558,7 +558,7 @@ void TsgmBrickPainter::ClearLabelOfLines(TsgmBrick& brick, Tv2dNewText& label, T
     // the label stays on its brick: its middle, and where it fits its box,
     // inside the brick's extent
     // (the box's margin, which the glyphs leave blank, may reach over)
-    const double middle = (box.MinX + box.MaxX) / 2, spare = 0.12 * box.GetWidth();
+    const double middle = (box.MinX + box.MaxX) / 2, spare = TextRoomMargin(box);
     const bool fits = box.GetWidth() - 2 * spare <= body.GetWidth();
     // fine steps: beside a slot the clear room may be only a little wider
     // than the label, and coarse steps jump over it
