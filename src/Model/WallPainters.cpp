@@ -427,12 +427,18 @@ TgeoBoundingBox2D TextRoom(Tv2dNewText& text, Tv2dCanvas& canvas)
     return box;
 }
 
-// Whether a segment meets the box less a margin all round (a line that only
-// touches a text's room leaves its glyphs clear).
+// The margin is a share of the glyphs' height, the room's smaller side
+// whichever way the text turns: the blank beside a text's first and last
+// glyph does not grow with the number of glyphs.
+double TextRoomMargin(const TgeoBoundingBox2D& box)
+{
+    return 0.12 * std::min(box.GetWidth(), box.GetHeight());
+}
+
 bool TextRoomStruck(const TgeoBoundingBox2D& box, double ax, double ay, double bx, double by)
 {
-    const double mx = 0.12 * box.GetWidth(), my = 0.12 * box.GetHeight();
-    const double x0 = box.MinX + mx, x1 = box.MaxX - mx, y0 = box.MinY + my, y1 = box.MaxY - my;
+    const double m = TextRoomMargin(box);
+    const double x0 = box.MinX + m, x1 = box.MaxX - m, y0 = box.MinY + m, y1 = box.MaxY - m;
     double t0 = 0, t1 = 1;
     const double dx = bx - ax, dy = by - ay;
     for (const auto& [p, q] :
@@ -453,6 +459,23 @@ bool TextRoomStruck(const TgeoBoundingBox2D& box, double ax, double ay, double b
             return false;
     }
     return true;
+}
+
+bool TextRoomStruck(const TgeoBoundingBox2D& room, const TLineSegments& lines)
+{
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const std::array<double, 4>& l) { return TextRoomStruck(room, l[0], l[1], l[2], l[3]); });
+}
+
+void AddLoopEdges(const TgeoPolygon2D& loop, TLineSegments& lines)
+{
+    const int n = loop.GetCount();
+    for (int i = 0; n >= 2 && i < n; ++i)
+    {
+        const TgeoPoint2D& p = *loop.GetPoint(i);
+        const TgeoPoint2D& q = *loop.GetPoint(loop.NextIndex(i));
+        lines.push_back({p.X, p.Y, q.X, q.Y});
+    }
 }
 
 std::unique_ptr<TgeoLine2D> TFloorWallNumber::CreateLeader(Tv2dViewManager& vm)
@@ -918,9 +941,8 @@ void TElevationWallNumber::ClearOfLines(Tv2dNewText& text, Tv2dViewManager& vm) 
     {
         TgeoBoundingBox2D moved = box;
         moved.Translate(dx, dy);
-        for (const auto& l : fLines)
-            if (TextRoomStruck(moved, l[0], l[1], l[2], l[3]))
-                return true;
+        if (TextRoomStruck(moved, fLines))
+            return true;
         // a quarter of the height apart at least: the glyphs reach a little
         // beyond the font's height
         const double g = box.GetHeight() / 4;
@@ -1055,6 +1077,25 @@ void TWallSectionPainter::DimensionSlots(const TgeoBoundingBox2D& box, TgeoPolyL
     }
 }
 
+namespace
+{
+// The outlines of the floor's walls as the section strip draws them.
+TLineSegments SectionWallLines(TWall& wall, TvisShellViewport& viewport)
+{
+    TLineSegments lines;
+    TwObject* floor = wall.GetOwner();
+    TwObjectList* walls = floor ? floor->ChildrenIfAny() : nullptr;
+    if (!walls)
+        return lines;
+    for (TwObject* child : walls->Items())
+        if (auto* other = dynamic_cast<TWall*>(child); other && other->GetShell())
+            if (auto clipped = viewport.ClipPolygon(other->GetShell()->GetFaces().GetBaseOutline()))
+                for (int i = 0; i < clipped->GetCount(); ++i)
+                    AddLoopEdges(*clipped->GetLoop(i), lines);
+    return lines;
+}
+} // namespace
+
 void TWallSectionPainter::Paint(TObject* object, TvisShellViewport& viewport, TObject* owner, bool first)
 {
     auto* wall = dynamic_cast<TWall*>(object);
@@ -1162,27 +1203,7 @@ void TWallSectionPainter::Paint(TObject* object, TvisShellViewport& viewport, TO
     if (first || TShellViewDefaults::Instance().GetDepictCWNumbers())
     {
         TElevationWallNumber label(*shell, wall->Ident(), variant, viewport, first, wall->ElevationNumberPosition);
-        // the section's walls as the strip draws them: the number clear of them
-        std::vector<std::array<double, 4>> lines;
-        if (TwObject* floor = wall->GetOwner())
-            if (TwObjectList* walls = floor->ChildrenIfAny())
-                for (TwObject* child : walls->Items())
-                    if (auto* other = dynamic_cast<TWall*>(child); other && other->GetShell())
-                    {
-                        auto clipped = viewport.ClipPolygon(other->GetShell()->GetFaces().GetBaseOutline());
-                        for (int i = 0; clipped && i < clipped->GetCount(); ++i)
-                        {
-                            const TgeoPolygon2D& loop = *clipped->GetLoop(i);
-                            const int n = loop.GetCount();
-                            for (int k = 0; n >= 2 && k < n; ++k)
-                            {
-                                const TgeoPoint2D& p = *loop.GetPoint(k);
-                                const TgeoPoint2D& q = *loop.GetPoint(loop.NextIndex(k));
-                                lines.push_back({p.X, p.Y, q.X, q.Y});
-                            }
-                        }
-                    }
-        label.SetLines(std::move(lines));
+        label.SetLines(SectionWallLines(*wall, viewport));
         label.SetTriangleLevel(70);
         label.SetTextLevel(75);
         label.Paint(vm, owner);

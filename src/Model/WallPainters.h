@@ -107,10 +107,18 @@ std::unique_ptr<TgeoLine2D> WallNumberLeaderThroughBox(const TgeoPoint2D& anchor
 // The room a text takes where it stands, by its width and height on the
 // canvas, its alignment codes and its angle (y up).
 TgeoBoundingBox2D TextRoom(class Tv2dNewText& text, Tv2dCanvas& canvas);
+// The blank the glyphs leave on every side of a text's room: 12 % of the
+// glyphs' height (the room's smaller side).
+double TextRoomMargin(const TgeoBoundingBox2D& room);
 // Whether the segment runs through the room, not only touching it: it meets
-// the room less 12 % of its width and height on every side, which the
-// glyphs leave blank.
+// the room less its margin on every side.
 bool TextRoomStruck(const TgeoBoundingBox2D& room, double ax, double ay, double bx, double by);
+// Segments (x0, y0, x1, y1) of a drawing that a label keeps clear of.
+using TLineSegments = std::vector<std::array<double, 4>>;
+// Whether any of the segments runs through the room.
+bool TextRoomStruck(const TgeoBoundingBox2D& room, const TLineSegments& lines);
+// Adds the edges of the loop, its closing edge too.
+void AddLoopEdges(const TgeoPolygon2D& loop, TLineSegments& lines);
 // The distance of the text point from the anchor for the variant.
 double WallNumberTextDistance(const std::string& variant);
 
@@ -230,15 +238,15 @@ public:
     void SetTriangleLevel(int level) noexcept { fTriangleLevel = level; }
     bool IsValid() const noexcept { return fValid; }
     const TgeoPoint2D& Anchor() const noexcept { return *fAnchor; }
-    // The lines of the section (x0, y0, x1, y1) the number stays clear of.
-    void SetLines(std::vector<std::array<double, 4>> lines) { fLines = std::move(lines); }
+    // The lines of the section the number stays clear of.
+    void SetLines(TLineSegments lines) { fLines = std::move(lines); }
     void Paint(Tv2dViewManager& viewManager, TObject* owner);
 
 private:
     void Setup(TgeoShell2D& shell, TvisShellViewport& viewport);
     void ClearOfLines(class Tv2dNewText& text, Tv2dViewManager& viewManager) const;
 
-    std::vector<std::array<double, 4>> fLines;
+    TLineSegments fLines;
 
     std::unique_ptr<TgeoPoint2D> fAnchor;
     bool fValid = false;

@@ -1251,3 +1251,51 @@ TEST_F(WallPaintersTest, WallsAreClientsOfTheWallDepictionsWhileTheyLive)
 
 } // namespace
 } // namespace sy::test
+
+namespace sy::test
+{
+namespace
+{
+
+// A line strikes a text where it runs through its glyphs; one that only
+// touches the room's edges (the blank beside the first and last glyph, the
+// space under the baseline) leaves it clear. The blank at the text's ends is
+// a share of the glyphs' height, not of the text's length: "W10" in the
+// section strip, wider than the 175 mm stub it names, stood with the stub's
+// two edges through its "W" and its "0", each 2 mm inside a margin of 12 %
+// of its width.
+TEST(TextRoomTest, ALineStrikesTheGlyphsNotTheBlankAroundThem)
+{
+    TgeoBoundingBox2D wide; // "W10" as printed at 1:40: 0.225 long, 0.15 high
+    wide.IncludeXY(3.165, -1.6309);
+    wide.IncludeXY(3.39, -1.4809);
+    TgeoBoundingBox2D turned; // a brick's length along its brick
+    turned.IncludeXY(0, 0);
+    turned.IncludeXY(0.05, 0.2);
+    struct Case
+    {
+        const char* Name;
+        const TgeoBoundingBox2D& Room;
+        double Ax, Ay, Bx, By;
+        bool Struck;
+    } cases[] = {
+        {"the stub's left edge through the first glyph", wide, 3.19, -1.7, 3.19, -1.4, true},
+        {"the stub's right edge through the last glyph", wide, 3.365, -1.7, 3.365, -1.4, true},
+        {"a line through the middle", wide, 3.0, -1.55, 3.5, -1.55, true},
+        {"a line touching the text's end", wide, 3.17, -1.7, 3.17, -1.4, false},
+        {"a line under the glyphs", wide, 3.0, -1.625, 3.5, -1.625, false},
+        {"a line beside the text", wide, 3.4, -1.7, 3.4, -1.4, false},
+        {"a joint through a turned text's first glyph", turned, -0.1, 0.015, 0.1, 0.015, true},
+        {"a joint at a turned text's end", turned, -0.1, 0.003, 0.1, 0.003, false},
+        {"a brick's edge beside a turned text", turned, 0.002, -0.1, 0.002, 0.3, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.Name);
+        EXPECT_EQ(TextRoomStruck(c.Room, c.Ax, c.Ay, c.Bx, c.By), c.Struck);
+        EXPECT_EQ(TextRoomStruck(c.Room, TLineSegments{{c.Ax, c.Ay, c.Bx, c.By}}), c.Struck);
+    }
+}
+
+} // namespace
+} // namespace sy::test

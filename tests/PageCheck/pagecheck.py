@@ -10,8 +10,14 @@ title blocks are cells: white boxes with their border lines. The checks:
 - nothing a drawing area draws lies under a cell of a table or title block
   (the area itself may take the sheet around the title block);
 - no filled box is painted over a frame line (the page frame's, or the
-  border of a view's white area) so that the line disappears;
-- no text stands on another text, but the pairs a caller allows;
+  border of a view's white area) so that the line disappears, nor a
+  cell's white background over the border or underline of a cell drawn
+  before it;
+- no text stands on another text, but the pairs a caller allows, each
+  measured as it stands turned on the sheet;
+- no line runs through a word (its middle, clear of its ends and its
+  baseline), unless a box painted after the line hides it there; the
+  words a caller allows aside;
 - no word stands twice in a title (the big texts of a title block);
 - the page numbers are those of their place: "Seite N / M" is the page's
   number in the printed file and the file's page count; a lone "Seite N"
@@ -63,8 +69,9 @@ def _white(colour):
 class Word(tuple):
     """A word as (box, text, size, item, clipped), with its ink as a turned
     rectangle: the axes along and across the text (y down, across pointing
-    up the glyphs), the extents along (t0, t1) and across (s0 at the
-    baseline, s1 at the cap height), and the drawing step of its glyphs."""
+    up the glyphs), the extents along (t0, t1) and across (s0 a tenth of
+    the size under the baseline, s1 at the cap height), and the drawing
+    step of its glyphs (seq)."""
 
     def quad_points(self):
         (dx, dy), (ux, uy) = self.axes
@@ -85,17 +92,14 @@ def _word(glyphs, item, clipped, clip):
     base = min(c["origin"][0] * ux + c["origin"][1] * uy for c, _, _, _ in glyphs)
     s0, s1 = base - 0.1 * size, base + 0.72 * size
     pts = [(t * dx + s * ux, t * dy + s * uy) for t in (t0, t1) for s in (s0, s1)]
-    box = (min(p[0] for p in pts), min(p[1] for p in pts), max(p[0] for p in pts), max(p[1] for p in pts))
-    if clip:
-        # what the clip leaves of a text cut at a drawing's edge
-        box = intersect(box, clip) or box
+    whole = (min(p[0] for p in pts), min(p[1] for p in pts), max(p[0] for p in pts), max(p[1] for p in pts))
+    # what the clip leaves of a text cut at a drawing's edge
+    box = (intersect(whole, clip) or whole) if clip else whole
     w = Word((box, "".join(c["c"] for c, _, _, _ in glyphs), size, item, clipped))
     w.axes = ((dx, dy), (ux, uy))
     w.t0, w.t1, w.s0, w.s1 = t0, t1, s0, s1
     w.seq = min(g[2] for g in glyphs)
-    w.clip = clip
-    if clip and box != (min(p[0] for p in pts), min(p[1] for p in pts), max(p[0] for p in pts),
-                        max(p[1] for p in pts)):
+    if box != whole:
         # a clipped word: its visible part, upright
         w.axes = ((1.0, 0.0), (0.0, -1.0))
         w.t0, w.t1, w.s0, w.s1 = box[0], box[2], -box[3], -box[1]
@@ -110,7 +114,7 @@ class Page:
         self.ops = page_ops(page)
         self.frame = self._frame()
         self.words = self._words()
-        self._frame_boxes = None
+        self._boxes = None
         self._by_edge = None
 
     def _frame(self):
@@ -192,41 +196,21 @@ class Page:
                 if op.seq > start and op.kind in ("fill", "fillstroke") and op.rect and op.clip is None
                 and _white(op.fill) and 0 < _area(op.rect) < 0.2 * full]
 
-    def frame_lines(self):
-        """The black lines along the edges of the page frame, of the views'
-        white areas and of the cells of tables and title blocks (a cell's
-        border, an underline): (op, (x0, y0, x1, y1) centre line)."""
-        full = _area((0, 0, self.rect.width, self.rect.height))
-        boxes = [op.rect for op in self.ops
-                 if op.kind in ("fill", "fillstroke") and op.rect and op.clip is None and _white(op.fill)
-                 and _area(op.rect) > 0.2 * full]
-        cells = [op.rect for op in self.ops
-                 if op.kind in ("fill", "fillstroke") and op.rect and _white(op.fill) and _area(op.rect) < 0.2 * full]
-        lines = []
-        for op in self.ops:
-            if op.kind != "stroke" or _light(op.stroke) or len(op.subpaths) != 1:
-                continue
-            pts = op.subpaths[0]
-            if len(pts) != 2:
-                continue
-            (ax, ay), (bx, by) = pts
-            for r in boxes + cells:
-                if _on_edge((ax, ay), (bx, by), r):
-                    lines.append((op, (min(ax, bx), min(ay, by), max(ax, bx), max(ay, by))))
-                    break
-        return lines
-
-    def covering(self, line, strip):
-        """The operations after the line that may paint over it: anything
-        over a frame line; over a cell's border only the white box of a
-        neighbouring cell, whose edge the line is too (a drawing's white
-        body over another's outline is the drawing's own business), and the
-        lines along it that draw it again."""
-        (ax, ay), (bx, by) = line.subpaths[0]
-        if self._frame_boxes is None:
+    def _white_boxes(self):
+        """The white boxes of the page: (the page frame's and the views'
+        white areas, unclipped and larger than a fifth of the sheet; the
+        cells of tables and title blocks, the smaller ones)."""
+        if self._boxes is None:
             full = _area((0, 0, self.rect.width, self.rect.height))
-            self._frame_boxes = [op for op in self.ops if op.kind in ("fill", "fillstroke") and op.rect
-                                 and op.clip is None and _white(op.fill) and _area(op.rect) > 0.2 * full]
+            white = [op for op in self.ops if op.kind in ("fill", "fillstroke") and op.rect and _white(op.fill)]
+            self._boxes = ([op for op in white if op.clip is None and _area(op.rect) > 0.2 * full],
+                           [op for op in white if _area(op.rect) < 0.2 * full])
+        return self._boxes
+
+    def _along_edges(self):
+        """The white boxes and the straight lines by the rounded coordinate
+        of the edges they lie on: {("h", y) or ("v", x): [op]}."""
+        if self._by_edge is None:
             self._by_edge = {}
             for op in self.ops:
                 if op.kind in ("fill", "fillstroke") and op.rect and _white(op.fill):
@@ -239,11 +223,38 @@ class Page:
                         self._by_edge.setdefault(("h", round(py)), []).append(op)
                     elif abs(px - qx) < 0.01:
                         self._by_edge.setdefault(("v", round(px)), []).append(op)
-        if any(op.seq < line.seq and _on_edge((ax, ay), (bx, by), op.rect) for op in self._frame_boxes):
+        return self._by_edge
+
+    def frame_lines(self):
+        """The black lines along the edges of the page frame, of the views'
+        white areas and of the cells of tables and title blocks (a cell's
+        border, an underline): (op, (x0, y0, x1, y1) centre line)."""
+        views, cells = self._white_boxes()
+        boxes = [op.rect for op in views + cells]
+        lines = []
+        for op in self.ops:
+            if op.kind != "stroke" or _light(op.stroke) or len(op.subpaths) != 1:
+                continue
+            pts = op.subpaths[0]
+            if len(pts) != 2:
+                continue
+            (ax, ay), (bx, by) = pts
+            if any(_on_edge((ax, ay), (bx, by), r) for r in boxes):
+                lines.append((op, (min(ax, bx), min(ay, by), max(ax, bx), max(ay, by))))
+        return lines
+
+    def covering(self, line, strip):
+        """The operations after the line that may paint over it: anything
+        over a frame line; over a cell's border only the white box of a
+        neighbouring cell, whose edge the line is too (a drawing's white
+        body over another's outline is the drawing's own business), and the
+        lines along it that draw it again."""
+        (ax, ay), (bx, by) = line.subpaths[0]
+        if any(op.seq < line.seq and _on_edge((ax, ay), (bx, by), op.rect) for op in self._white_boxes()[0]):
             return [op for op in self.ops if op.seq > line.seq and op.kind != "text" and op.visible()
                     and intersect(op.visible(), strip)]
         key = ("h", ay) if abs(ay - by) < 0.01 else ("v", ax)
-        near = {id(op): op for d in (-1, 0, 1) for op in self._by_edge.get((key[0], round(key[1]) + d), ())
+        near = {id(op): op for d in (-1, 0, 1) for op in self._along_edges().get((key[0], round(key[1]) + d), ())
                 if op.seq > line.seq and op.visible() and intersect(op.visible(), strip)}
         boxes = [op for op in near.values() if op.kind != "stroke" and _edge_on((ax, ay), (bx, by), op.rect)]
         if not boxes:
@@ -498,24 +509,25 @@ def _struck_words(page):
                         for w in cells.get((gx, gy), ()):
                             if id(w) not in struck and id(w) not in near:
                                 near.add(id(w))
-                                if _crosses(w, seg, 0.0) and not _hidden(seg, w, op, covers):
+                                if _crosses(w, seg) and not _hidden(seg, w, op, covers):
                                     struck[id(w)] = (w, op)
     return sorted(struck.values(), key=lambda p: p[0].seq)
 
 
-def _core(w, grow=0.0):
+def _core(w):
+    """The word's core in its own axes: (t0, s0, t1, s1)."""
     size = w[2]
-    return (w.t0 + _CORE_ALONG * size - grow, w.s0 + (0.1 + _CORE_BASE) * size - grow,
-            w.t1 - _CORE_ALONG * size + grow, w.s0 + (0.1 + _CORE_TOP) * size + grow)
+    return (w.t0 + _CORE_ALONG * size, w.s0 + (0.1 + _CORE_BASE) * size,
+            w.t1 - _CORE_ALONG * size, w.s0 + (0.1 + _CORE_TOP) * size)
 
 
-def _crosses(w, seg, grow):
+def _crosses(w, seg):
     """Whether the segment meets the word's core, in the word's own axes."""
     (dx, dy), (ux, uy) = w.axes
     (ax, ay), (bx, by) = seg
     a = (ax * dx + ay * dy, ax * ux + ay * uy)
     b = (bx * dx + by * dy, bx * ux + by * uy)
-    core = _core(w, grow)
+    core = _core(w)
     if core[0] >= core[2] or core[1] >= core[3]:
         return False
     return _segment_meets(a, b, core)

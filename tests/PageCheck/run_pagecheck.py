@@ -66,19 +66,21 @@ ALLOWED_STRUCK = {
         # shares with W1, is met as well by the leader joining the two numbers
         (None, r"W2|W2[246]"),
         # a wall's number in a wall plan's section strip where the walls
-        # about it leave no room clear of their lines (a number wider than
-        # the 175 mm stub it names, a number the file stores inside another
-        # wall)
-        ("Verlegeplan", r"W\d+"),
+        # about it leave no room clear of their lines within the steps the
+        # number takes (W11's number on its reference's box, narrower than
+        # the number, between wall lines; W2's at the end of its section by
+        # the strip's edge; the others alike); the numbers wider than their
+        # 175 mm stub elsewhere now move clear
+        ("Verlegeplan", r"W([235]|11|27|31)"),
         # a mitre piece narrower than its label reaches over the piece's
         # edges; a slot's label is wider than the slot it names
-        ("Verlegeplan", r"[GE]\d+"),
+        ("Verlegeplan", r"E[12]|G[13467]"),
         # a whole brick's figure in the elevation of W21 and its neighbours:
         # the dotted edges of the walls joining behind and the expansion
         # joint run through the courses, and the figure, as wide as its
-        # brick, has no place beside them; and an opening's number on the
-        # top line of its dimension
-        ("Verlegeplan", r"250|1[0-9]"),
+        # brick, has no place beside them; and an opening's number ("12") on
+        # the top line of its dimension
+        ("Verlegeplan", r"250|12"),
     ],
 }
 

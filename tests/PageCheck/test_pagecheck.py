@@ -202,6 +202,24 @@ class PageRules(unittest.TestCase):
         self.assertEqual(faults(content, allowed=[("W3", "W4")]), [])
         self.assertNotEqual(faults(content, allowed=[("W3", "W5")]), [])
 
+    def test_a_struck_word_can_be_allowed_on_the_pages_that_name_it(self):
+        struck = FRAME + text(200, 200, "W24") + line(190, 197.5, 240, 197.5)
+        plan = struck + text(600, 540, "Verlegeplan", 11)
+        cases = [
+            ("allowed on every page", struck, [(None, r"W2[46]")], False),
+            ("another word allowed", struck, [(None, r"W2")], True),
+            ("allowed on the plans, on a plan", plan, [("Verlegeplan", r"W\d+")], False),
+            ("allowed on the plans, elsewhere", struck, [("Verlegeplan", r"W\d+")], True),
+        ]
+        for name, content, allowed, found in cases:
+            with self.subTest(name):
+                doc, path = saved([content])
+                try:
+                    result = pagecheck.check_page(pagecheck.Page(doc[0]), 1, set(), [0], allowed)
+                finally:
+                    os.remove(path)
+                self.assertEqual(any(f.startswith("Linie durch Text: 'W24'") for f in result), found, result)
+
     def test_page_numbers_count_the_file(self):
         self.assertEqual(faults(FRAME + text(560, 550, "Seite 1 / 3"), pages=3), [])
         self.assertNotEqual(faults(FRAME + text(560, 550, "Seite 1 / 1"), pages=3), [])

@@ -10,6 +10,9 @@
 #include "v2dTestSupport.h"
 
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace sy
 {
@@ -189,36 +192,57 @@ TEST_F(V2dFixture, GapDimensionPlacesEveryObject)
 // beside them or above, crosses and the spine run where they belong and only
 // the spine of all lines can be picked. A figure beside its chevron where the
 // spine runs on goes above the spine: on the line's height the spine struck
-// it through.
+// it through; past the spine's ends, or with no spine, nothing runs there
+// and the figure stays on the line's height.
 TEST_F(V2dFixture, GableDimensionPlacesEveryObject)
 {
+    const std::vector<std::pair<int, double>> inside{{-1, 1.0}, {1, 2.0}, {0, 3.0}};
     struct Case
     {
         const char* Name;
         uint8_t Beside;
+        bool Spine;
+        std::vector<std::pair<int, double>> Points;
         std::vector<std::string> Expected;
     } cases[] = {
         {"texts beside",
          0,
+         true,
+         inside,
          {"line 1,1 1.1,1.1", "line 1,1 1.1,0.9", "line 1,0.9 1,1.1", "text 1000 at 1.2,1.1 h0 v0",
           "line 2,1 1.9,1.1", "line 2,1 1.9,0.9", "line 2,0.9 2,1.1", "text 2000 at 1.8,1.1 h2 v0",
           "line 3,0.9 3,1.1", "text 3000 at 3,1.1 h1 v0", "line 1,1 3,1 pick"}},
         {"texts above",
          1,
+         true,
+         inside,
          {"line 1,1 1.1,1.1", "line 1,1 1.1,0.9", "line 1,0.9 1,1.1", "text 1000 at 1,1.1 h1 v0",
           "line 2,1 1.9,1.1", "line 2,1 1.9,0.9", "line 2,0.9 2,1.1", "text 2000 at 2,1.1 h1 v0",
           "line 3,0.9 3,1.1", "text 3000 at 3,1.1 h1 v0", "line 1,1 3,1 pick"}},
+        {"texts beside, no spine",
+         0,
+         false,
+         inside,
+         {"line 1,1 1.1,1.1", "line 1,1 1.1,0.9", "line 1,0.9 1,1.1", "text 1000 at 1.2,1 h0 v2",
+          "line 2,1 1.9,1.1", "line 2,1 1.9,0.9", "line 2,0.9 2,1.1", "text 2000 at 1.8,1 h2 v2",
+          "line 3,0.9 3,1.1", "text 3000 at 3,1.1 h1 v0"}},
+        {"texts beside, past the spine's ends",
+         0,
+         true,
+         {{1, 1.0}, {0, 2.0}, {-1, 3.0}},
+         {"line 1,1 0.9,1.1", "line 1,1 0.9,0.9", "line 1,0.9 1,1.1", "text 1000 at 0.8,1 h2 v2",
+          "line 2,0.9 2,1.1", "text 2000 at 2,1.1 h1 v0", "line 3,1 3.1,1.1", "line 3,1 3.1,0.9",
+          "line 3,0.9 3,1.1", "text 3000 at 3.2,1 h0 v2", "line 1,1 3,1 pick"}},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.Name);
         Tv2dGableDimLine g;
         g.Setup("", "", 1, 0.1, 60);
-        g.Rows.AddPosition(-1, 0, 1.0);
-        g.Rows.AddPosition(1, 0, 2.0);
-        g.Rows.AddPosition(0, 0, 3.0);
+        for (const auto& [direction, x] : c.Points)
+            g.Rows.AddPosition(direction, 0, x);
         g.SetTextBeside(c.Beside);
-        auto list = g.BuildObjects(true, true);
+        auto list = g.BuildObjects(c.Spine, true);
         EXPECT_EQ(Described(*list), c.Expected);
     }
 }

@@ -508,36 +508,12 @@ void TsgmBrickPainter::PaintLabel(TsgmBrick& brick, Tv2dViewManager& viewManager
     label->SetHorzAlign(h);
     label->SetVertAlign(vert);
     label->SetLevel(80);
-    ClearLabelOfLines(brick, *label, text, x, y, angle, viewManager);
+    ClearLabelOfLines(brick, *label, viewManager);
     PaintLabelGround(brick, *label, viewManager, owner);
     viewManager.AddObject(std::move(label), owner, std::string(), 3, viewManager.DefaultViewList);
 }
 
-namespace
-{
-// A line through a label: one of the lines runs through its room.
-bool BrickLabelStruck(const TgeoBoundingBox2D& box, const std::vector<std::array<double, 4>>& lines)
-{
-    for (const auto& l : lines)
-        if (TextRoomStruck(box, l[0], l[1], l[2], l[3]))
-            return true;
-    return false;
-}
-
-void AddBrickLoopLines(const TgeoPolygon2D& loop, std::vector<std::array<double, 4>>& lines)
-{
-    const int n = loop.GetCount();
-    for (int i = 0; n >= 2 && i < n; ++i)
-    {
-        const TgeoPoint2D& p = *loop.GetPoint(i);
-        const TgeoPoint2D& q = *loop.GetPoint(loop.NextIndex(i));
-        lines.push_back({p.X, p.Y, q.X, q.Y});
-    }
-}
-} // namespace
-
-void TsgmBrickPainter::ClearLabelOfLines(TsgmBrick& brick, Tv2dNewText& label, const std::string& text, double x,
-                                         double y, double angle, Tv2dViewManager& viewManager)
+void TsgmBrickPainter::ClearLabelOfLines(TsgmBrick& brick, Tv2dNewText& label, Tv2dViewManager& viewManager)
 {
     // A draughtsman moves a brick's label along the brick, clear of the
     // lines drawn through the brick (a slot's edges, a hidden edge of a
@@ -550,20 +526,19 @@ void TsgmBrickPainter::ClearLabelOfLines(TsgmBrick& brick, Tv2dNewText& label, c
         return;
     // the brick's own square edges bound the label's place, its slanted
     // ones (a mitre) cross it
-    std::vector<std::array<double, 4>> lines;
+    TLineSegments lines;
     const TgeoPolygon2D& outline = brick.GetFaces(true).GetOutline();
-    AddBrickLoopLines(outline, lines);
+    AddLoopEdges(outline, lines);
     std::erase_if(lines, [](const std::array<double, 4>& l)
                   { return std::fabs(l[0] - l[2]) < 1e-6 || std::fabs(l[1] - l[3]) < 1e-6; });
     const TgeoPolyLoops2D& loops = brick.GetFaces(true).GetCutLineLoops();
     for (int i = 0; i < loops.GetCount(); ++i)
-        AddBrickLoopLines(*loops.GetLoop(i), lines);
+        AddLoopEdges(*loops.GetLoop(i), lines);
     TgeoSlotList2D& slots = brick.Slots();
     for (int i = 0; i < slots.Count(); ++i)
     {
         const TgeoSlot2D& slot = *slots.GetItem(i);
-        AddBrickLoopLines(*TgeoPolygon2D::CreateRect(slot.GetX(), slot.GetY(), slot.GetRight(), slot.GetTop()),
-                          lines);
+        AddLoopEdges(*TgeoPolygon2D::CreateRect(slot.GetX(), slot.GetY(), slot.GetRight(), slot.GetTop()), lines);
     }
     // the wall's slots are drawn over its bricks: their edges too
     if (TsgmSegment* segment = brick.GetSegment())
@@ -574,16 +549,16 @@ void TsgmBrickPainter::ClearLabelOfLines(TsgmBrick& brick, Tv2dNewText& label, c
             for (int i = 0; i < wallSlots.Count(); ++i)
                 if (TsgmSlot* slot = wallSlots.GetItem(i))
                     if (const auto polygon = slot->GetPolygon(0))
-                        AddBrickLoopLines(*polygon, lines);
+                        AddLoopEdges(*polygon, lines);
         }
-    if (!BrickLabelStruck(box, lines))
+    if (!TextRoomStruck(box, lines))
         return;
     TgeoBoundingBox2D body;
     body.IncludePolygon(outline);
     // the label stays on its brick: its middle, and where it fits its box,
     // inside the brick's extent
     // (the box's margin, which the glyphs leave blank, may reach over)
-    const double middle = (box.MinX + box.MaxX) / 2, spare = 0.12 * box.GetWidth();
+    const double middle = (box.MinX + box.MaxX) / 2, spare = TextRoomMargin(box);
     const bool fits = box.GetWidth() - 2 * spare <= body.GetWidth();
     // fine steps: beside a slot the clear room may be only a little wider
     // than the label, and coarse steps jump over it
@@ -601,9 +576,9 @@ void TsgmBrickPainter::ClearLabelOfLines(TsgmBrick& brick, Tv2dNewText& label, c
         }
         TgeoBoundingBox2D moved = box;
         moved.Translate(shift, 0);
-        if (!BrickLabelStruck(moved, lines))
+        if (!TextRoomStruck(moved, lines))
         {
-            label.SetText(text, x + shift, y, angle, 1);
+            label.SetText(label.GetText(), label.Anchor.X + shift, label.Anchor.Y, label.Angle, label.Direction);
             return;
         }
     }

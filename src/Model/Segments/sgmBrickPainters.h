@@ -16,10 +16,9 @@
 namespace sy
 {
 
-class Tv2dNewText;
-
 class TgeoPolyLoops2D;
 class Tv2dColor;
+class Tv2dNewText;
 class Tv2dObject;
 class Tv2dViewManager;
 class TvisPainterList;
@@ -105,8 +104,7 @@ public:
     void PaintBody(TsgmSolid& role, Tv2dViewManager& viewManager, TObject* owner) override;
     void PaintLabel(TsgmBrick& brick, Tv2dViewManager& viewManager, TObject* owner);
     // Moves the label along the brick clear of the lines through the brick.
-    void ClearLabelOfLines(TsgmBrick& brick, Tv2dNewText& label, const std::string& text, double x, double y,
-                           double angle, Tv2dViewManager& viewManager);
+    void ClearLabelOfLines(TsgmBrick& brick, Tv2dNewText& label, Tv2dViewManager& viewManager);
     // Under a label that stands on a hatched cut face: the brick's fill.
     void PaintLabelGround(TsgmBrick& brick, Tv2dNewText& label, Tv2dViewManager& viewManager, TObject* owner);
     // The shadows of a slot's loop when the variant shades: lit from the

@@ -25,7 +25,6 @@
 #include "v2d/v2dViewManager.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <vector>
 
@@ -150,7 +149,7 @@ void TsgmSlotPainter::ClearSlotLabel(TsgmSlot& slot, Tv2dNewText& text, Tv2dView
     const bool vertical = slot.GetHeight() >= slot.GetWidth();
     const double x0 = slot.GetX(), x1 = slot.GetX() + slot.GetWidth();
     const double y0 = slot.GetY(), y1 = slot.GetY() + slot.GetHeight();
-    std::vector<std::array<double, 4>> lines;
+    TLineSegments lines;
     for (TwObject* child : children->Items())
     {
         auto* brickSegment = dynamic_cast<TsgmSegment*>(child);
@@ -163,22 +162,13 @@ void TsgmSlotPainter::ClearSlotLabel(TsgmSlot& slot, Tv2dNewText& text, Tv2dView
         if (!box.IsValid() || box.MaxX < std::min(x0, room.MinX) || box.MinX > std::max(x1, room.MaxX) ||
             box.MaxY < std::min(y0, room.MinY) || box.MinY > std::max(y1, room.MaxY))
             continue;
-        const int n = outline.GetCount();
-        for (int i = 0; n >= 2 && i < n; ++i)
-        {
-            const TgeoPoint2D& p = *outline.GetPoint(i);
-            const TgeoPoint2D& q = *outline.GetPoint(outline.NextIndex(i));
-            lines.push_back({p.X, p.Y, q.X, q.Y});
-        }
+        AddLoopEdges(outline, lines);
     }
     auto struck = [&](double d)
     {
         TgeoBoundingBox2D moved = room;
         moved.Translate(vertical ? 0 : d, vertical ? d : 0);
-        for (const auto& l : lines)
-            if (TextRoomStruck(moved, l[0], l[1], l[2], l[3]))
-                return true;
-        return false;
+        return TextRoomStruck(moved, lines);
     };
     if (!struck(0))
         return;
