@@ -26,6 +26,13 @@ namespace sy::smp
 
 namespace
 {
+// Whether the hole reaches into the band [y0, y1] of the elevation.
+bool Crosses(const THole& h, double y0, double y1)
+{
+    constexpr double eps = 1e-6;
+    return h.Y0 < y1 - eps && h.Y1 > y0 + eps;
+}
+
 // The stretches of [0, length] that no hole crossing the band [y0, y1]
 // takes, left to right.
 std::vector<std::pair<double, double>> FreeStretches(double length, double y0, double y1,
@@ -35,7 +42,7 @@ std::vector<std::pair<double, double>> FreeStretches(double length, double y0, d
     std::vector<std::pair<double, double>> stretches{{0.0, length}};
     for (const THole& h : holes)
     {
-        if (h.Y0 >= y1 - eps || h.Y1 <= y0 + eps)
+        if (!Crosses(h, y0, y1))
             continue;
         std::vector<std::pair<double, double>> rest;
         for (auto [a, b] : stretches)
@@ -169,7 +176,7 @@ std::vector<TBondJoint> FixedJoints(const TBrickFill& fill, double y0, double y1
         joints.push_back({fill.Length, lap});
     for (const THole& h : fill.Holes)
     {
-        if (h.Y0 >= y1 - eps || h.Y1 <= y0 + eps)
+        if (!Crosses(h, y0, y1))
             continue;
         // a lintel lies in one course; a crossing is taken by the other
         // wall's course; an opening or a part stands higher than a course
@@ -583,7 +590,7 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
     auto inCourse = [&](const THole& h, int c)
     {
         const double y0 = fill.Bottom + c * fill.CourseHeight;
-        return c >= 0 && c < courses && h.Y0 < y0 + fill.CourseHeight - 1e-6 && h.Y1 > y0 + 1e-6;
+        return c >= 0 && c < courses && Crosses(h, y0, y0 + fill.CourseHeight);
     };
     for (int c = 0; c < courses; ++c)
     {
