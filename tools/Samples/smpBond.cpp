@@ -145,6 +145,20 @@ double BondLap(double courseHeight)
     return std::max(0.4 * courseHeight, 0.045);
 }
 
+// The shortest piece the bond cuts: half a brick, and no more than 12,5 cm
+// (a piece that short has no room for its label).
+double ShortestPiece(double module)
+{
+    return std::min(0.125, module / 2);
+}
+
+// Beside a shared end the long and the short piece lie a lap apart: how far
+// the short one is from the shortest piece.
+double EndSpread(double module, double lap)
+{
+    return std::max(0.0, (module - ShortestPiece(module) - lap) / 2);
+}
+
 // Whether the crossing a wall leaves to a wall toothed into it is spanned
 // by one brick, centred, in the courses that run through it: narrower than
 // a brick, but too wide for one to lap both its edges by the lap, and not
@@ -237,10 +251,8 @@ struct TCourseCosts
 
     TCourseCosts(double module, double offset, double lap, const std::vector<TBondJoint>& keep,
                  const std::vector<std::pair<double, double>>& slivers, TStretchSide left, TStretchSide right)
-        : Module(module), Offset(offset), Lap(lap), Shortest(std::min(0.125, module / 2)),
-          // the long and the short piece beside a shared end lie a lap apart
-          Spread(std::max(0.0, (module - Shortest - lap) / 2)), Keep(&keep), Slivers(&slivers), Left(left),
-          Right(right), Reach(lap)
+        : Module(module), Offset(offset), Lap(lap), Shortest(ShortestPiece(module)),
+          Spread(EndSpread(module, lap)), Keep(&keep), Slivers(&slivers), Left(left), Right(right), Reach(lap)
     {
         for (const TBondJoint& f : keep)
             Reach = std::max(Reach, f.Lap);
@@ -575,8 +587,7 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
 {
     constexpr double eps = 1e-9;
     const double lap = BondLap(fill.CourseHeight);
-    const double shortest = std::min(0.125, fill.Module / 2);
-    const double spread = std::max(0.0, (fill.Module - shortest - lap) / 2);
+    const double shortest = ShortestPiece(fill.Module), spread = EndSpread(fill.Module, lap);
     const int courses = std::max(fill.Courses, 0);
     // per course: its stretches' joints, and its joints along the wall
     // (the fixed ones with them)
