@@ -694,21 +694,26 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
         costs.Slants = slants;
         return costs;
     };
+    // course c's joints along the wall from its stretches as they lie
+    auto rejoint = [&](int c)
+    {
+        std::vector<TBondJoint> at = fixed[c];
+        for (const std::vector<double>& row : rows[c])
+            for (size_t i = 1; i + 1 < row.size(); ++i)
+                at.push_back({row[i], lap});
+        std::sort(at.begin(), at.end());
+        joints[c] = std::move(at);
+    };
+    // course c laid against keep; whether its row changed
     auto lay = [&](int c, const std::vector<TBondJoint>& keep)
     {
         const double y0 = fill.Bottom + c * fill.CourseHeight, y1 = y0 + fill.CourseHeight;
         std::vector<std::vector<double>> row;
-        std::vector<TBondJoint> at = fixed[c];
         for (auto [a, b] : FreeStretches(fill.Length, y0, y1, holes[c]))
-        {
             row.push_back(StretchJoints(a, b, courseCosts(c, keep, a, b)));
-            for (size_t i = 1; i + 1 < row.back().size(); ++i)
-                at.push_back({row.back()[i], lap});
-        }
-        std::sort(at.begin(), at.end());
         const bool changed = row != rows[c];
         rows[c] = std::move(row);
-        joints[c] = std::move(at);
+        rejoint(c);
         return changed;
     };
     auto merged = [&](int below, int above, bool aboveWhole)
@@ -803,15 +808,6 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
                     if ((run = whole(at[i - 1], at[i]) ? 0 : run + 1) >= kRuns)
                         found.emplace_back(-c - 1, at[i - 1]);
         return found;
-    };
-    auto rejoint = [&](int c)
-    {
-        std::vector<TBondJoint> at = fixed[c];
-        for (const std::vector<double>& row : rows[c])
-            for (size_t i = 1; i + 1 < row.size(); ++i)
-                at.push_back({row[i], lap});
-        std::sort(at.begin(), at.end());
-        joints[c] = std::move(at);
     };
     // the courses c and c + 1 laid again together between x0 and x1 around
     // a fault at x, each in its stretch nearest the fault, against the course
