@@ -737,6 +737,23 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
                     n += std::abs(a.X - b.X) < std::min(a.Lap, b.Lap) - 1e-4;
         return n;
     };
+    // every course laid again against both its neighbours as they lie, in
+    // sweeps up the wall (or, alternating, up and down from the side given)
+    // until no course changes
+    auto sweep = [&](bool up, bool alternate)
+    {
+        for (int pass = 0; pass < 12; ++pass)
+        {
+            bool changed = false;
+            for (int k = 0; k < courses; ++k)
+            {
+                const int c = (!alternate || pass % 2 == 0) == up ? k : courses - 1 - k;
+                changed = lay(c, merged(c - 1, c + 1, true)) || changed;
+            }
+            if (!changed)
+                break;
+        }
+    };
     // laid from one side, then again in sweeps up and down until no course
     // changes; where joints still do not lap, laid once more from the other
     // side, and the better kept
@@ -747,24 +764,13 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
             const int c = up ? k : courses - 1 - k;
             lay(c, up ? merged(c - 1, c + 1, false) : merged(c + 1, c - 1, false));
         }
-        for (int pass = 0; pass < 12; ++pass)
-        {
-            bool changed = false;
-            for (int k = 0; k < courses; ++k)
-            {
-                const int c = (pass % 2 == 0) == up ? k : courses - 1 - k;
-                changed = lay(c, merged(c - 1, c + 1, true)) || changed;
-            }
-            if (!changed)
-                break;
-        }
+        sweep(up, true);
         return unlapped();
     };
-    if (layFrom(true) > 0)
+    if (const int before = layFrom(true); before > 0)
     {
         auto keptRows = rows;
         auto keptJoints = joints;
-        const int before = unlapped();
         for (auto& r : rows)
             r.clear();
         if (layFrom(false) >= before)
@@ -906,17 +912,6 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
                 splice(k, other, (k - c) % 2 ? jb : ja);
         }
     };
-    auto settle = [&]
-    {
-        for (int pass = 0; pass < 12; ++pass)
-        {
-            bool changed = false;
-            for (int c = 0; c < courses; ++c)
-                changed = lay(c, merged(c - 1, c + 1, true)) || changed;
-            if (!changed)
-                break;
-        }
-    };
     // where laying course by course leaves faults, the courses around each
     // are laid again two at a time from the bottom up (pairing each course
     // with the one above it, or with the one below), and the better kept
@@ -959,7 +954,7 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
                     relayPair(c, x, x0, x1, false);
             else if (const int c = next->first - (way - 2); c >= 0 && c + 1 < courses)
                 relayPair(c, x, x0, x1, true);
-            settle();
+            sweep(true, false);
             if (weigh().first < count)
             {
                 // mended: what is left may be mended around the same place
