@@ -451,17 +451,19 @@ std::pair<std::vector<double>, std::vector<double>> PairJoints(const TPairWindow
                                                                const TPairWindow& wb, const TCourseCosts& cb)
 {
     constexpr double eps = 1e-6;
-    std::vector<double> specialA, specialB;
-    for (double d : {ca.Shortest, ca.Module, ca.Shortest + ca.Spread, ca.Shortest + ca.Spread + ca.Lap})
-        specialA.push_back(wa.L + d), specialA.push_back(wa.R - d);
-    for (double d : {cb.Shortest, cb.Module, cb.Shortest + cb.Spread, cb.Shortest + cb.Spread + cb.Lap})
-        specialB.push_back(wb.L + d), specialB.push_back(wb.R - d);
-    for (double x = wa.L; x < wa.R + eps; x += ca.Module)
-        specialA.push_back(x);
-    for (double x = wb.L; x < wb.R + eps; x += cb.Module)
-        specialB.push_back(x);
-    const std::vector<double> xa = JointCandidates(wa.L, wa.R, ca, specialB, false);
-    const std::vector<double> xb = JointCandidates(wb.L, wb.R, cb, specialA, false);
+    // where a course's window likely takes joints (beside its ends, whole
+    // bricks from its start): the other course looks a lap either side
+    auto likely = [](const TPairWindow& w, const TCourseCosts& c)
+    {
+        std::vector<double> at;
+        for (double d : {c.Shortest, c.Module, c.Shortest + c.Spread, c.Shortest + c.Spread + c.Lap})
+            at.push_back(w.L + d), at.push_back(w.R - d);
+        for (double x = w.L; x < w.R + eps; x += c.Module)
+            at.push_back(x);
+        return at;
+    };
+    const std::vector<double> xa = JointCandidates(wa.L, wa.R, ca, likely(wb, cb), false);
+    const std::vector<double> xb = JointCandidates(wb.L, wb.R, cb, likely(wa, ca), false);
     const size_t na = xa.size(), nb = xb.size();
     // the states (a joint of each course) kept: the two last joints lie no
     // further apart than a brick, or than the window's bounds do
