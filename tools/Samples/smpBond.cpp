@@ -579,12 +579,15 @@ std::pair<std::vector<double>, std::vector<double>> PairJoints(const TPairWindow
 // a module over, so that the first course and every second one start with
 // a half brick (and the course under the openings' heads with a whole one);
 // a course a hole reaches into is interrupted over the hole's width, and its
-// pieces are cut where a stretch ends. Each course's joints lap those of the courses below
-// and above by 0.4 of the course height and never less than 45 mm: laid
-// from the bottom against the course below and the fixed joints of the
-// course above (a lintel's ends, a toothed wall's crossing), then each
-// course laid again against both its neighbours as they now lie, until no
-// course changes. In laying order.
+// pieces are cut where a stretch ends, no more than two cut pieces in a row.
+// Each course's joints lap those of the courses below and above (and the
+// edges of a part the course lies over or under) by 0.4 of the course
+// height and never less than 45 mm: laid from the bottom against the course
+// below and the fixed joints of the course above (a lintel's ends, a
+// toothed wall's crossing), then each course laid again against both its
+// neighbours as they now lie, until no course changes; where joints are
+// left unlapped or runs too long, the two courses around each such place
+// are laid again together. In laying order.
 std::vector<THole> BondPieces(const TBrickFill& fill)
 {
     constexpr double eps = 1e-9;
@@ -817,9 +820,6 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
                         found.emplace_back(-c - 1, at[i - 1]);
         return found;
     };
-    // the courses c and c + 1 laid again together between x0 and x1 around
-    // a fault at x, each in its stretch nearest the fault, against the course
-    // below them as it lies and the fixed joints of the course above
     // the window of course k around a fault at x: the stretch nearest the
     // fault among those [x0, x1] reaches, between its last joint before x0
     // and its first after x1; false where there is none
@@ -878,9 +878,13 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
                 out.push_back(j);
         return out;
     };
-    // where periodic, the pair found for courses c and c + 1 alone (each
-    // lapping the other as the courses below and above it do) is laid in
-    // every course of the same window every second course up and down
+    // the courses c and c + 1 laid again together between x0 and x1 around
+    // a fault at x, each in its stretch nearest the fault, against the course
+    // below them as it lies and the fixed joints of the course above; where
+    // periodic, the pair is found for courses c and c + 1 alone (each
+    // lapping the other as the courses below and above it do: the course
+    // below is held only to its fixed joints) and laid in every course of
+    // the same window every second course up and down
     auto relayPair = [&](int c, double x, double x0, double x1, bool periodic)
     {
         TCourseWindow cw[2];
@@ -1193,8 +1197,8 @@ TBrickFill FillOf(TWall& wall, double thickness, double height, double module,
 }
 
 // The layer segments and the brick fill of a wall: the levelling course on
-// its joint (the mortar bed, where nothing is laid), the courses of bricks (stopped after limit bricks;
-// negative: no limit), the top band. Each laid course by course around the holes.
+// its joint (the mortar bed, where nothing is laid), the courses of bricks,
+// the top band. Each laid course by course around the holes.
 std::vector<TsgmBrick*> FillWall(TWall& wall, const TBrickFill& fill, double height)
 {
     const double top = fill.Bottom + fill.Courses * fill.CourseHeight;
