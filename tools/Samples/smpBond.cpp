@@ -1213,10 +1213,10 @@ double ModuleOf(double thickness)
     return thickness > 0.3 ? 0.25 : 0.5;
 }
 
-std::vector<TsgmBrick*> FillHouseWall(TWall& wall, const TWallPlan& plan, double height,
+std::vector<TsgmBrick*> FillHouseWall(TWall& wall, double thickness, double height,
                                       const std::vector<THole>& holes)
 {
-    return FillWall(wall, FillOf(wall, plan.Thickness, height, ModuleOf(plan.Thickness), holes), height);
+    return FillWall(wall, FillOf(wall, thickness, height, ModuleOf(thickness), holes), height);
 }
 
 void MarkBearingBricks(const std::vector<TsgmBrick*>& bricks, const THole& opening)
@@ -1243,15 +1243,15 @@ namespace sy
 
 void FillSampleWall(TWall& wall, const std::vector<TSampleOpening>& openings, double height)
 {
-    const smp::TWallPlan plan{"", 0, 0, 0, 0, wall.GetShell()->GetThickness()};
+    const double thickness = wall.GetShell()->GetThickness();
     std::vector<smp::THole> holes;
-    const double origin = smp::BondOrigin(wall, smp::ModuleOf(plan.Thickness));
+    const double origin = smp::BondOrigin(wall, smp::ModuleOf(thickness));
     for (const TSampleOpening& o : openings)
         for (const smp::THole& h :
              smp::AddOpening(wall, smp::TOpeningPlan{0, o.X0 + origin, o.Width, o.Door, o.Label.c_str()},
-                             plan.Thickness, false))
+                             thickness, false))
             holes.push_back(h);
-    smp::FillHouseWall(wall, plan, height, holes);
+    smp::FillHouseWall(wall, thickness, height, holes);
 }
 
 } // namespace sy

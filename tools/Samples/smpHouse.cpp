@@ -302,7 +302,7 @@ void AddHouse(TModel& model, TSite& site)
                     part.X1 += origin;
                     holes.push_back(AddPart(*wall, part, p.Thickness));
                 }
-            std::vector<TsgmBrick*> bricks = FillHouseWall(*wall, p, height, holes);
+            std::vector<TsgmBrick*> bricks = FillHouseWall(*wall, p.Thickness, height, holes);
             if (index == 0)
             {
                 MarkBearingBricks(bricks, holes.front());
