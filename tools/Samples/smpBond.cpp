@@ -732,14 +732,37 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
         std::sort(keep.begin(), keep.end());
         return keep;
     };
+    // where the joints of courses c and c + 1 do not lap, but for the ends
+    // both courses share (a square end of the wall, a jamb, a part's edge),
+    // which are straight joints by their kind
+    auto unlappedIn = [&](int c)
+    {
+        auto ends = [&](int k)
+        {
+            std::vector<double> e;
+            for (const std::vector<double>& at : rows[k])
+                e.push_back(at.front()), e.push_back(at.back());
+            for (const TBondJoint& f : fixed[k])
+                e.push_back(f.X);
+            return e;
+        };
+        const std::vector<double> lower = ends(c), upper = ends(c + 1);
+        auto isEnd = [](const std::vector<double>& e, double x)
+        { return std::any_of(e.begin(), e.end(), [&](double y) { return std::abs(x - y) < 1e-9; }); };
+        std::vector<double> at;
+        for (const TBondJoint& a : joints[c])
+            for (const TBondJoint& b : joints[c + 1])
+                if (std::abs(a.X - b.X) < std::min(a.Lap, b.Lap) - 1e-4 &&
+                    !(std::abs(a.X - b.X) < 1e-9 && isEnd(lower, a.X) && isEnd(upper, b.X)))
+                    at.push_back(a.X);
+        return at;
+    };
     // the pairs of joints of consecutive courses that do not lap
     auto unlapped = [&]
     {
         int n = 0;
         for (int c = 0; c + 1 < courses; ++c)
-            for (const TBondJoint& a : joints[c])
-                for (const TBondJoint& b : joints[c + 1])
-                    n += std::abs(a.X - b.X) < std::min(a.Lap, b.Lap) - 1e-4;
+            n += static_cast<int>(unlappedIn(c).size());
         return n;
     };
     // every course laid again against both its neighbours as they lie, in
@@ -793,26 +816,9 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
     auto faults = [&]
     {
         std::vector<std::pair<int, double>> found;
-        auto ends = [&](int c)
-        {
-            std::vector<double> e;
-            for (const std::vector<double>& at : rows[c])
-                e.push_back(at.front()), e.push_back(at.back());
-            for (const TBondJoint& f : fixed[c])
-                e.push_back(f.X);
-            return e;
-        };
         for (int c = 0; c + 1 < courses; ++c)
-        {
-            const std::vector<double> lower = ends(c), upper = ends(c + 1);
-            auto isEnd = [](const std::vector<double>& e, double x)
-            { return std::any_of(e.begin(), e.end(), [&](double y) { return std::abs(x - y) < 1e-9; }); };
-            for (const TBondJoint& a : joints[c])
-                for (const TBondJoint& b : joints[c + 1])
-                    if (std::abs(a.X - b.X) < std::min(a.Lap, b.Lap) - 1e-4 &&
-                        !(std::abs(a.X - b.X) < 1e-9 && isEnd(lower, a.X) && isEnd(upper, b.X)))
-                        found.emplace_back(c, a.X);
-        }
+            for (double x : unlappedIn(c))
+                found.emplace_back(c, x);
         for (int c = 0; c < courses; ++c)
             for (const std::vector<double>& at : rows[c])
                 for (size_t i = 1, run = 0; i < at.size(); ++i)
