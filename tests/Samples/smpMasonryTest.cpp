@@ -488,13 +488,14 @@ bool Joined(TFloor& floor, const TWallFrame& a, const TWallFrame& b)
 // a gap narrower than a mason needs to lay and point the faces on either
 // side (taken as 0,4 m) is neither. A reference that meets another wall is
 // joined to it by the floor, so that the floor plan shows the joint and the
-// wall knows where the reference butts.
-void ClearanceFaults(TFloor& floor, const TFloorCuts& cuts, TFindings& findings)
+// wall knows where the reference butts. Answers the pairs looked at.
+long ClearanceFaults(TFloor& floor, const TFloorCuts& cuts, TFindings& findings)
 {
     constexpr double kJoint = 0.01, kClear = 0.4;
     const std::vector<const TWallFrame*> all = AllFrames(cuts);
+    long looked = 0;
     for (size_t i = 0; i < all.size(); ++i)
-        for (size_t j = i + 1; j < all.size(); ++j)
+        for (size_t j = i + 1; j < all.size(); ++j, ++looked)
         {
             const TWallFrame &a = *all[i], &b = *all[j];
             const double d = Distance(a.Rect(0, a.Length), b.Rect(0, b.Length));
@@ -504,6 +505,7 @@ void ClearanceFaults(TFloor& floor, const TFloorCuts& cuts, TFindings& findings)
             else if (d < kJoint && (a.Reference || b.Reference) && !Joined(floor, a, b))
                 findings.Add(heading + " meet without a joint", MmText(d) + " mm apart");
         }
+    return looked;
 }
 
 // Whether the point of a reference's base area is its wall's masonry: at
@@ -528,12 +530,11 @@ bool ShownByReference(const TWallFrame& shown, const TFloorCuts& cuts, const TFl
 
 // In every course, each sample point of the planned masonry is held by
 // exactly one piece or lies in an opening; where two walls meet, in no
-// opening. A reference's masonry is its wall's pieces at its place; walls
-// that do not meet stand clear. Answers the points looked at.
+// opening. A reference's masonry is its wall's pieces at its place.
+// Answers the points looked at.
 long FillFaults(TFloor& floor, TFloorCuts& cuts, TFindings& findings)
 {
     long looked = 0;
-    ClearanceFaults(floor, cuts, findings);
     for (const TRegion& region : RegionsOf(cuts))
     {
         const std::vector<std::pair<double, double>> courses = CoursesOf(*region.Walls[0]->Wall);
@@ -963,6 +964,7 @@ struct TCheckCase
 
 const TCheckCase kChecks[] = {
     {"fill", [](TFloor& f, TFloorCuts& c, TFindings& x) { return FillFaults(f, c, x); }},
+    {"clearance", [](TFloor& f, TFloorCuts& c, TFindings& x) { return ClearanceFaults(f, c, x); }},
     {"bond", [](TFloor& f, TFloorCuts& c, TFindings& x) { return static_cast<long>(BondFaults(f, c, x)); }},
     {"levelling",
      [](TFloor& f, TFloorCuts& c, TFindings& x) { return static_cast<long>(LevellingFaults(f, c, x)); }},

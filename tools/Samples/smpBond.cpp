@@ -26,6 +26,13 @@ namespace sy::smp
 
 namespace
 {
+// Whether the hole reaches into the band [y0, y1] of the elevation.
+bool Crosses(const THole& h, double y0, double y1)
+{
+    constexpr double eps = 1e-6;
+    return h.Y0 < y1 - eps && h.Y1 > y0 + eps;
+}
+
 // The stretches of [0, length] that no hole crossing the band [y0, y1]
 // takes, left to right.
 std::vector<std::pair<double, double>> FreeStretches(double length, double y0, double y1,
@@ -35,7 +42,7 @@ std::vector<std::pair<double, double>> FreeStretches(double length, double y0, d
     std::vector<std::pair<double, double>> stretches{{0.0, length}};
     for (const THole& h : holes)
     {
-        if (h.Y0 >= y1 - eps || h.Y1 <= y0 + eps)
+        if (!Crosses(h, y0, y1))
             continue;
         std::vector<std::pair<double, double>> rest;
         for (auto [a, b] : stretches)
@@ -138,6 +145,20 @@ double BondLap(double courseHeight)
     return std::max(0.4 * courseHeight, 0.045);
 }
 
+// The shortest piece the bond cuts: half a brick, and no more than 12,5 cm
+// (a piece that short has no room for its label).
+double ShortestPiece(double module)
+{
+    return std::min(0.125, module / 2);
+}
+
+// Beside a shared end the long and the short piece lie a lap apart: how far
+// the short one is from the shortest piece.
+double EndSpread(double module, double lap)
+{
+    return std::max(0.0, (module - ShortestPiece(module) - lap) / 2);
+}
+
 // Whether the crossing a wall leaves to a wall toothed into it is spanned
 // by one brick, centred, in the courses that run through it: narrower than
 // a brick, but too wide for one to lap both its edges by the lap, and not
@@ -169,7 +190,7 @@ std::vector<TBondJoint> FixedJoints(const TBrickFill& fill, double y0, double y1
         joints.push_back({fill.Length, lap});
     for (const THole& h : fill.Holes)
     {
-        if (h.Y0 >= y1 - eps || h.Y1 <= y0 + eps)
+        if (!Crosses(h, y0, y1))
             continue;
         // a lintel lies in one course; a crossing is taken by the other
         // wall's course; an opening or a part stands higher than a course
@@ -230,10 +251,8 @@ struct TCourseCosts
 
     TCourseCosts(double module, double offset, double lap, const std::vector<TBondJoint>& keep,
                  const std::vector<std::pair<double, double>>& slivers, TStretchSide left, TStretchSide right)
-        : Module(module), Offset(offset), Lap(lap), Shortest(std::min(0.125, module / 2)),
-          // the long and the short piece beside a shared end lie a lap apart
-          Spread(std::max(0.0, (module - Shortest - lap) / 2)), Keep(&keep), Slivers(&slivers), Left(left),
-          Right(right), Reach(lap)
+        : Module(module), Offset(offset), Lap(lap), Shortest(ShortestPiece(module)),
+          Spread(EndSpread(module, lap)), Keep(&keep), Slivers(&slivers), Left(left), Right(right), Reach(lap)
     {
         for (const TBondJoint& f : keep)
             Reach = std::max(Reach, f.Lap);
@@ -432,17 +451,19 @@ std::pair<std::vector<double>, std::vector<double>> PairJoints(const TPairWindow
                                                                const TPairWindow& wb, const TCourseCosts& cb)
 {
     constexpr double eps = 1e-6;
-    std::vector<double> specialA, specialB;
-    for (double d : {ca.Shortest, ca.Module, ca.Shortest + ca.Spread, ca.Shortest + ca.Spread + ca.Lap})
-        specialA.push_back(wa.L + d), specialA.push_back(wa.R - d);
-    for (double d : {cb.Shortest, cb.Module, cb.Shortest + cb.Spread, cb.Shortest + cb.Spread + cb.Lap})
-        specialB.push_back(wb.L + d), specialB.push_back(wb.R - d);
-    for (double x = wa.L; x < wa.R + eps; x += ca.Module)
-        specialA.push_back(x);
-    for (double x = wb.L; x < wb.R + eps; x += cb.Module)
-        specialB.push_back(x);
-    const std::vector<double> xa = JointCandidates(wa.L, wa.R, ca, specialB, false);
-    const std::vector<double> xb = JointCandidates(wb.L, wb.R, cb, specialA, false);
+    // where a course's window likely takes joints (beside its ends, whole
+    // bricks from its start): the other course looks a lap either side
+    auto likely = [](const TPairWindow& w, const TCourseCosts& c)
+    {
+        std::vector<double> at;
+        for (double d : {c.Shortest, c.Module, c.Shortest + c.Spread, c.Shortest + c.Spread + c.Lap})
+            at.push_back(w.L + d), at.push_back(w.R - d);
+        for (double x = w.L; x < w.R + eps; x += c.Module)
+            at.push_back(x);
+        return at;
+    };
+    const std::vector<double> xa = JointCandidates(wa.L, wa.R, ca, likely(wb, cb), false);
+    const std::vector<double> xb = JointCandidates(wb.L, wb.R, cb, likely(wa, ca), false);
     const size_t na = xa.size(), nb = xb.size();
     // the states (a joint of each course) kept: the two last joints lie no
     // further apart than a brick, or than the window's bounds do
@@ -558,18 +579,20 @@ std::pair<std::vector<double>, std::vector<double>> PairJoints(const TPairWindow
 // a module over, so that the first course and every second one start with
 // a half brick (and the course under the openings' heads with a whole one);
 // a course a hole reaches into is interrupted over the hole's width, and its
-// pieces are cut where a stretch ends. Each course's joints lap those of the courses below
-// and above by 0.4 of the course height and never less than 45 mm: laid
-// from the bottom against the course below and the fixed joints of the
-// course above (a lintel's ends, a toothed wall's crossing), then each
-// course laid again against both its neighbours as they now lie, until no
-// course changes. In laying order.
+// pieces are cut where a stretch ends, no more than two cut pieces in a row.
+// Each course's joints lap those of the courses below and above (and the
+// edges of a part the course lies over or under) by 0.4 of the course
+// height and never less than 45 mm: laid from the bottom against the course
+// below and the fixed joints of the course above (a lintel's ends, a
+// toothed wall's crossing), then each course laid again against both its
+// neighbours as they now lie, until no course changes; where joints are
+// left unlapped or runs too long, the two courses around each such place
+// are laid again together. In laying order.
 std::vector<THole> BondPieces(const TBrickFill& fill)
 {
     constexpr double eps = 1e-9;
     const double lap = BondLap(fill.CourseHeight);
-    const double shortest = std::min(0.125, fill.Module / 2);
-    const double spread = std::max(0.0, (fill.Module - shortest - lap) / 2);
+    const double shortest = ShortestPiece(fill.Module), spread = EndSpread(fill.Module, lap);
     const int courses = std::max(fill.Courses, 0);
     // per course: its stretches' joints, and its joints along the wall
     // (the fixed ones with them)
@@ -583,7 +606,7 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
     auto inCourse = [&](const THole& h, int c)
     {
         const double y0 = fill.Bottom + c * fill.CourseHeight;
-        return c >= 0 && c < courses && h.Y0 < y0 + fill.CourseHeight - 1e-6 && h.Y1 > y0 + 1e-6;
+        return c >= 0 && c < courses && Crosses(h, y0, y0 + fill.CourseHeight);
     };
     for (int c = 0; c < courses; ++c)
     {
@@ -676,21 +699,26 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
         costs.Slants = slants;
         return costs;
     };
+    // course c's joints along the wall from its stretches as they lie
+    auto rejoint = [&](int c)
+    {
+        std::vector<TBondJoint> at = fixed[c];
+        for (const std::vector<double>& row : rows[c])
+            for (size_t i = 1; i + 1 < row.size(); ++i)
+                at.push_back({row[i], lap});
+        std::sort(at.begin(), at.end());
+        joints[c] = std::move(at);
+    };
+    // course c laid against keep; whether its row changed
     auto lay = [&](int c, const std::vector<TBondJoint>& keep)
     {
         const double y0 = fill.Bottom + c * fill.CourseHeight, y1 = y0 + fill.CourseHeight;
         std::vector<std::vector<double>> row;
-        std::vector<TBondJoint> at = fixed[c];
         for (auto [a, b] : FreeStretches(fill.Length, y0, y1, holes[c]))
-        {
             row.push_back(StretchJoints(a, b, courseCosts(c, keep, a, b)));
-            for (size_t i = 1; i + 1 < row.back().size(); ++i)
-                at.push_back({row.back()[i], lap});
-        }
-        std::sort(at.begin(), at.end());
         const bool changed = row != rows[c];
         rows[c] = std::move(row);
-        joints[c] = std::move(at);
+        rejoint(c);
         return changed;
     };
     auto merged = [&](int below, int above, bool aboveWhole)
@@ -704,15 +732,55 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
         std::sort(keep.begin(), keep.end());
         return keep;
     };
+    // where the joints of courses c and c + 1 do not lap, but for the ends
+    // both courses share (a square end of the wall, a jamb, a part's edge),
+    // which are straight joints by their kind
+    auto unlappedIn = [&](int c)
+    {
+        auto ends = [&](int k)
+        {
+            std::vector<double> e;
+            for (const std::vector<double>& at : rows[k])
+                e.push_back(at.front()), e.push_back(at.back());
+            for (const TBondJoint& f : fixed[k])
+                e.push_back(f.X);
+            return e;
+        };
+        const std::vector<double> lower = ends(c), upper = ends(c + 1);
+        auto isEnd = [](const std::vector<double>& e, double x)
+        { return std::any_of(e.begin(), e.end(), [&](double y) { return std::abs(x - y) < 1e-9; }); };
+        std::vector<double> at;
+        for (const TBondJoint& a : joints[c])
+            for (const TBondJoint& b : joints[c + 1])
+                if (std::abs(a.X - b.X) < std::min(a.Lap, b.Lap) - 1e-4 &&
+                    !(std::abs(a.X - b.X) < 1e-9 && isEnd(lower, a.X) && isEnd(upper, b.X)))
+                    at.push_back(a.X);
+        return at;
+    };
     // the pairs of joints of consecutive courses that do not lap
     auto unlapped = [&]
     {
         int n = 0;
         for (int c = 0; c + 1 < courses; ++c)
-            for (const TBondJoint& a : joints[c])
-                for (const TBondJoint& b : joints[c + 1])
-                    n += std::abs(a.X - b.X) < std::min(a.Lap, b.Lap) - 1e-4;
+            n += static_cast<int>(unlappedIn(c).size());
         return n;
+    };
+    // every course laid again against both its neighbours as they lie, in
+    // sweeps up the wall (or, alternating, up and down from the side given)
+    // until no course changes
+    auto sweep = [&](bool up, bool alternate)
+    {
+        for (int pass = 0; pass < 12; ++pass)
+        {
+            bool changed = false;
+            for (int k = 0; k < courses; ++k)
+            {
+                const int c = (!alternate || pass % 2 == 0) == up ? k : courses - 1 - k;
+                changed = lay(c, merged(c - 1, c + 1, true)) || changed;
+            }
+            if (!changed)
+                break;
+        }
     };
     // laid from one side, then again in sweeps up and down until no course
     // changes; where joints still do not lap, laid once more from the other
@@ -724,24 +792,13 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
             const int c = up ? k : courses - 1 - k;
             lay(c, up ? merged(c - 1, c + 1, false) : merged(c + 1, c - 1, false));
         }
-        for (int pass = 0; pass < 12; ++pass)
-        {
-            bool changed = false;
-            for (int k = 0; k < courses; ++k)
-            {
-                const int c = (pass % 2 == 0) == up ? k : courses - 1 - k;
-                changed = lay(c, merged(c - 1, c + 1, true)) || changed;
-            }
-            if (!changed)
-                break;
-        }
+        sweep(up, true);
         return unlapped();
     };
-    if (layFrom(true) > 0)
+    if (const int before = layFrom(true); before > 0)
     {
         auto keptRows = rows;
         auto keptJoints = joints;
-        const int before = unlapped();
         for (auto& r : rows)
             r.clear();
         if (layFrom(false) >= before)
@@ -759,26 +816,9 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
     auto faults = [&]
     {
         std::vector<std::pair<int, double>> found;
-        auto ends = [&](int c)
-        {
-            std::vector<double> e;
-            for (const std::vector<double>& at : rows[c])
-                e.push_back(at.front()), e.push_back(at.back());
-            for (const TBondJoint& f : fixed[c])
-                e.push_back(f.X);
-            return e;
-        };
         for (int c = 0; c + 1 < courses; ++c)
-        {
-            const std::vector<double> lower = ends(c), upper = ends(c + 1);
-            auto isEnd = [](const std::vector<double>& e, double x)
-            { return std::any_of(e.begin(), e.end(), [&](double y) { return std::abs(x - y) < 1e-9; }); };
-            for (const TBondJoint& a : joints[c])
-                for (const TBondJoint& b : joints[c + 1])
-                    if (std::abs(a.X - b.X) < std::min(a.Lap, b.Lap) - 1e-4 &&
-                        !(std::abs(a.X - b.X) < 1e-9 && isEnd(lower, a.X) && isEnd(upper, b.X)))
-                        found.emplace_back(c, a.X);
-        }
+            for (double x : unlappedIn(c))
+                found.emplace_back(c, x);
         for (int c = 0; c < courses; ++c)
             for (const std::vector<double>& at : rows[c])
                 for (size_t i = 1, run = 0; i < at.size(); ++i)
@@ -786,18 +826,6 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
                         found.emplace_back(-c - 1, at[i - 1]);
         return found;
     };
-    auto rejoint = [&](int c)
-    {
-        std::vector<TBondJoint> at = fixed[c];
-        for (const std::vector<double>& row : rows[c])
-            for (size_t i = 1; i + 1 < row.size(); ++i)
-                at.push_back({row[i], lap});
-        std::sort(at.begin(), at.end());
-        joints[c] = std::move(at);
-    };
-    // the courses c and c + 1 laid again together between x0 and x1 around
-    // a fault at x, each in its stretch nearest the fault, against the course
-    // below them as it lies and the fixed joints of the course above
     // the window of course k around a fault at x: the stretch nearest the
     // fault among those [x0, x1] reaches, between its last joint before x0
     // and its first after x1; false where there is none
@@ -856,9 +884,13 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
                 out.push_back(j);
         return out;
     };
-    // where periodic, the pair found for courses c and c + 1 alone (each
-    // lapping the other as the courses below and above it do) is laid in
-    // every course of the same window every second course up and down
+    // the courses c and c + 1 laid again together between x0 and x1 around
+    // a fault at x, each in its stretch nearest the fault, against the course
+    // below them as it lies and the fixed joints of the course above; where
+    // periodic, the pair is found for courses c and c + 1 alone (each
+    // lapping the other as the courses below and above it do: the course
+    // below is held only to its fixed joints) and laid in every course of
+    // the same window every second course up and down
     auto relayPair = [&](int c, double x, double x0, double x1, bool periodic)
     {
         TCourseWindow cw[2];
@@ -890,17 +922,6 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
             if (std::abs(w.L - same.L) < 1e-9 && std::abs(w.R - same.R) < 1e-9 &&
                 w.StartsStretch == same.StartsStretch && w.EndsStretch == same.EndsStretch)
                 splice(k, other, (k - c) % 2 ? jb : ja);
-        }
-    };
-    auto settle = [&]
-    {
-        for (int pass = 0; pass < 12; ++pass)
-        {
-            bool changed = false;
-            for (int c = 0; c < courses; ++c)
-                changed = lay(c, merged(c - 1, c + 1, true)) || changed;
-            if (!changed)
-                break;
         }
     };
     // where laying course by course leaves faults, the courses around each
@@ -945,7 +966,7 @@ std::vector<THole> BondPieces(const TBrickFill& fill)
                     relayPair(c, x, x0, x1, false);
             else if (const int c = next->first - (way - 2); c >= 0 && c + 1 < courses)
                 relayPair(c, x, x0, x1, true);
-            settle();
+            sweep(true, false);
             if (weigh().first < count)
             {
                 // mended: what is left may be mended around the same place
@@ -1182,8 +1203,8 @@ TBrickFill FillOf(TWall& wall, double thickness, double height, double module,
 }
 
 // The layer segments and the brick fill of a wall: the levelling course on
-// its joint (the mortar bed, where nothing is laid), the courses of bricks (stopped after limit bricks;
-// negative: no limit), the top band. Each laid course by course around the holes.
+// its joint (the mortar bed, where nothing is laid), the courses of bricks,
+// the top band. Each laid course by course around the holes.
 std::vector<TsgmBrick*> FillWall(TWall& wall, const TBrickFill& fill, double height)
 {
     const double top = fill.Bottom + fill.Courses * fill.CourseHeight;
@@ -1198,10 +1219,10 @@ double ModuleOf(double thickness)
     return thickness > 0.3 ? 0.25 : 0.5;
 }
 
-std::vector<TsgmBrick*> FillHouseWall(TWall& wall, const TWallPlan& plan, double height,
+std::vector<TsgmBrick*> FillHouseWall(TWall& wall, double thickness, double height,
                                       const std::vector<THole>& holes)
 {
-    return FillWall(wall, FillOf(wall, plan.Thickness, height, ModuleOf(plan.Thickness), holes), height);
+    return FillWall(wall, FillOf(wall, thickness, height, ModuleOf(thickness), holes), height);
 }
 
 void MarkBearingBricks(const std::vector<TsgmBrick*>& bricks, const THole& opening)
@@ -1228,15 +1249,15 @@ namespace sy
 
 void FillSampleWall(TWall& wall, const std::vector<TSampleOpening>& openings, double height)
 {
-    const smp::TWallPlan plan{"", 0, 0, 0, 0, wall.GetShell()->GetThickness()};
+    const double thickness = wall.GetShell()->GetThickness();
     std::vector<smp::THole> holes;
-    const double origin = smp::BondOrigin(wall, smp::ModuleOf(plan.Thickness));
+    const double origin = smp::BondOrigin(wall, smp::ModuleOf(thickness));
     for (const TSampleOpening& o : openings)
         for (const smp::THole& h :
              smp::AddOpening(wall, smp::TOpeningPlan{0, o.X0 + origin, o.Width, o.Door, o.Label.c_str()},
-                             plan.Thickness, false))
+                             thickness, false))
             holes.push_back(h);
-    smp::FillHouseWall(wall, plan, height, holes);
+    smp::FillHouseWall(wall, thickness, height, holes);
 }
 
 } // namespace sy

@@ -72,8 +72,9 @@ std::vector<TsgmBrick*> FillWall(TWall& wall, const TBrickFill& fill, double hei
 // bricks with their short side along the wall.
 double ModuleOf(double thickness);
 
-// A house wall.
-std::vector<TsgmBrick*> FillHouseWall(TWall& wall, const TWallPlan& plan, double height,
+// A wall of that thickness filled as the house fills its walls, in the
+// module of its bricks.
+std::vector<TsgmBrick*> FillHouseWall(TWall& wall, double thickness, double height,
                                       const std::vector<THole>& holes);
 
 // The bricks beside the opening in the course below its lintel carry it.

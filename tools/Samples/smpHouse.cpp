@@ -267,23 +267,22 @@ void AddHouse(TModel& model, TSite& site)
         [&](const char* ident, const auto& plans, const auto& openings, const auto& parts, double height)
     {
         TFloor* floor = AddFloor(site, ident);
-        std::vector<TWall*> walls;
         std::vector<TsgmBrick*> firstBricks;
         // all walls first: the floor joins them where they meet, and the
         // courses are laid on the joined walls
-        std::vector<TWall*> placed;
+        std::vector<TWall*> walls;
         for (const TWallPlan& p : plans)
         {
-            placed.push_back(AddWall(*floor, p, height));
-            placed.back()->FloorNumberPosition = HouseNumberPosition(p.Ident);
+            walls.push_back(AddWall(*floor, p, height));
+            walls.back()->FloorNumberPosition = HouseNumberPosition(p.Ident);
         }
-        AddMitre(*floor, placed);
+        AddMitre(*floor, walls);
         VaryJoints(*floor, cornerCount, teeCount);
-        AddReferences(*floor, placed);
-        for (const TWallPlan& p : plans)
+        AddReferences(*floor, walls);
+        for (int index = 0; index < static_cast<int>(walls.size()); ++index)
         {
-            const int index = static_cast<int>(walls.size());
-            TWall* wall = placed[static_cast<size_t>(index)];
+            const TWallPlan& p = plans[index];
+            TWall* wall = walls[static_cast<size_t>(index)];
             std::vector<THole> holes;
             const double origin = BondOrigin(*wall, ModuleOf(p.Thickness));
             for (TOpeningPlan o : openings)
@@ -303,14 +302,14 @@ void AddHouse(TModel& model, TSite& site)
                     part.X1 += origin;
                     holes.push_back(AddPart(*wall, part, p.Thickness));
                 }
-            std::vector<TsgmBrick*> bricks = FillHouseWall(*wall, p, height, holes);
+            std::vector<TsgmBrick*> bricks = FillHouseWall(*wall, p.Thickness, height, holes);
             if (index == 0)
+            {
                 MarkBearingBricks(bricks, holes.front());
-            if (walls.empty())
                 firstBricks = bricks;
-            walls.push_back(wall);
-            last = wall;
+            }
         }
+        last = walls.back();
         // a vertical slot for cables in the front face of the first
         // wall, a horizontal one in the back face of the second
         AddSlot(*walls[0], 0.6, 0.3, 0.65, 2.3, 0.03, "E1");
