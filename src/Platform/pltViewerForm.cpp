@@ -970,8 +970,7 @@ bool TsvViewerForm::ShowBlockIn(TvisObjectView& ov, const std::string& label)
         // The objects off the block are left out of the view rather than
         // drawn and hidden: a hidden drawing came back with every deselect
         // or repaint of its object, and could be picked.
-        ov.HideAllObjects();
-        ov.ShowObjects(ShownWithBlock(blocks, *block));
+        ov.ShowAlone(ShownWithBlock(blocks, *block));
         ov.Rebuild(3);
         double box[4] = {0, 0, 0, 0};
         if (blocks.Extent && blocks.Extent(*block, box))

@@ -146,6 +146,11 @@ void TGeoPickTool::Initialize()
 void TGeoPickTool::HideOptions()
 {
     TConstrainedTool::HideOptions();
+    EraseCandidate();
+}
+
+void TGeoPickTool::EraseCandidate()
+{
     FreeCandidate();
     tl::EraseFeedback(ViewManager(), this);
 }
@@ -259,8 +264,7 @@ void TGeoPickTool::AcceptCandidate()
     std::unique_ptr<Tv2dObject> copy = fCandidate->Clone();
     // taken off the screen too: a pick that ends a construction leaves no
     // view that draws over the mark of its candidate
-    FreeCandidate();
-    tl::EraseFeedback(ViewManager(), this);
+    EraseCandidate();
     ++fAccepted;
     DeliverResult(std::move(copy));
     if (fAccepted == 1)

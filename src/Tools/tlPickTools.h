@@ -98,6 +98,9 @@ protected:
     void SetCandidate(std::unique_ptr<Tv2dObject> candidate) { fCandidate = std::move(candidate); }
 
 private:
+    // The candidate goes, and its mark with everything else this tool drew,
+    // inside an update of the view, so that the screen shows it gone.
+    void EraseCandidate();
     bool fHighlight = true;
     int fCursor = 2;
     std::unique_ptr<Tv2dObject> fCandidate;

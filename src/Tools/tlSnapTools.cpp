@@ -254,8 +254,9 @@ void TGeoSnapTool::HideOptions()
     TGeoPickTool::HideOptions();
     fSnapped.reset();
     // The status bar shows the top entry of the status texts: while it is
-    // this tool's text it goes; a tool that comes with snap steps of its own
-    // has pushed their empty entries above it already.
+    // this tool's text it goes. A tool that pauses this one pushes the
+    // entries of its steps only when they show, after this, so the text
+    // that goes is this tool's.
     TUpdateManager* um = TUpdateManager::Instance();
     if (um && fPushed && !fCoordText.empty() && um->StatusText() == fCoordText)
     {

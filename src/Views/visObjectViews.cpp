@@ -156,15 +156,9 @@ void TvisObjectView::Rebuild(uint8_t mode)
     vm.EndUpdate();
 }
 
-void TvisObjectView::HideAllObjects()
+void TvisObjectView::ShowAlone(const std::vector<TObject*>& objects)
 {
     fShownAlone = std::make_unique<TwReferenceList>();
-}
-
-void TvisObjectView::ShowObjects(const std::vector<TObject*>& objects)
-{
-    if (!fShownAlone)
-        return;
     for (TObject* o : objects)
         if (auto* object = dynamic_cast<TwObject*>(o))
             fShownAlone->Add(object);

@@ -103,14 +103,12 @@ public:
     {
         fView->Visibility().ClearPaleFlagsFor(objects);
     }
-    // Shows some of the view's objects alone (a block of a floor): after
-    // HideAllObjects only the objects given to ShowObjects are drawn, at the
-    // next rebuild and every one after it until ShowAllObjects. The others
-    // are out of the view: nothing of them is drawn or found by a pick, and
-    // no select, deselect or repaint of theirs brings them back. Objects
-    // added between rebuilds are drawn.
-    void HideAllObjects();
-    void ShowObjects(const std::vector<TObject*>& objects);
+    // Shows some of the view's objects alone (a block of a floor): only the
+    // objects given are drawn, at the next rebuild and every one after it
+    // until ShowAllObjects. The others are out of the view: nothing of them
+    // is drawn or found by a pick, and no select, deselect or repaint of
+    // theirs brings them back. Objects added between rebuilds are drawn.
+    void ShowAlone(const std::vector<TObject*>& objects);
     void ShowAllObjects() { fShownAlone.reset(); }
     bool ShowsAllObjects() const noexcept { return fShownAlone == nullptr; }
 

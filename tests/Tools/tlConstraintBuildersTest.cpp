@@ -121,7 +121,6 @@ protected:
         Stack->Push(std::move(chain));
         TSnapChain::Picked.clear();
     }
-    // The last constraint of the class the snap tool holds.
     // Every constraint of the class the snap tool holds, in its order.
     template <class T> std::vector<T*> Constraints() const
     {
@@ -131,13 +130,11 @@ protected:
                 found.push_back(c);
         return found;
     }
+    // The last constraint of the class the snap tool holds.
     template <class T> T* Constraint() const
     {
-        T* found = nullptr;
-        for (int i = 0; i < Snap->Constraints().Count(); ++i)
-            if (auto* c = dynamic_cast<T*>(Snap->Constraints().Items(i)))
-                found = c;
-        return found;
+        const std::vector<T*> found = Constraints<T>();
+        return found.empty() ? nullptr : found.back();
     }
     std::string State() const
     {

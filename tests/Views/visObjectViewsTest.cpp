@@ -215,8 +215,7 @@ TEST_F(visObjectViews, ObjectsShownAloneStayAloneThroughRebuilds)
     builder->Parts = {&shown, &left, gone.get()};
     TvisObjectView* ov = Get(floor, kvisFloorView)->Get();
     ov->SetViewRect({0, 0, 800, 600});
-    ov->HideAllObjects();
-    ov->ShowObjects({&shown, gone.get()});
+    ov->ShowAlone({&shown, gone.get()});
     EXPECT_FALSE(ov->ShowsAllObjects());
     // one of the objects shown alone goes: the list holds it weakly
     static_cast<TPartsView*>(ov)->Parts.pop_back();

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QWidgetAction>
 
 #include <algorithm>
@@ -107,17 +108,8 @@ TpltValueField::TpltValueField(const QString& caption, bool showCaption, int wid
     {
         if (!Typed || fTaking)
             return;
-        fTaking = true;
-        try
-        {
-            Typed(fEdit->text().toStdString());
-        }
-        catch (...)
-        {
-            fTaking = false;
-            throw;
-        }
-        fTaking = false;
+        const QScopedValueRollback taking(fTaking, true);
+        Typed(fEdit->text().toStdString());
     };
     fEdit->installEventFilter(new TpltFieldKeys(*fEdit, take));
     QObject::connect(fEdit, &QLineEdit::editingFinished, this, take);
