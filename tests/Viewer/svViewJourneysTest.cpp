@@ -226,11 +226,7 @@ public:
 // entry was taken for the end of the click that had opened the popup.
 TEST(JourneyHelpers, AChoiceInAPopupWaitsUntilThePopupTakesIt)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int argc = 1;
-    char name[] = "journeys";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    test::TTestApplication app;
     QComboBox combo;
     combo.addItems({"W1", "W2", "W3"});
     combo.resize(200, 30);
