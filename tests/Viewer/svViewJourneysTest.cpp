@@ -180,9 +180,7 @@ public:
         Form->GetViewManager()->Groups.ForEachGroup(
             [&](Tv2dGroup& g)
             {
-                const auto drawn = [](const auto& n) { return n->GetObject()->State != 4; };
-                if (std::none_of(g.Objects.begin(), g.Objects.end(), drawn) &&
-                    std::none_of(g.Handles.begin(), g.Handles.end(), drawn))
+                if (!test::DrawsAnything(g))
                     return;
                 const auto isOnBlock = [&](TObject* o)
                 { return std::find(onBlock.begin(), onBlock.end(), o) != onBlock.end(); };
@@ -204,18 +202,9 @@ public:
             });
         return offBlock;
     }
-    // Whether the view draws nothing of the object: it has no group there,
-    // its group is hidden (state 4), or none of the group's display objects
-    // is drawn. A view may hide what it does not show or leave it out.
-    bool Hidden(TObject* object)
-    {
-        Tv2dGroup* g = Form->GetViewManager()->Groups.Find(object);
-        if (!g || g->State == 4)
-            return true;
-        const auto drawn = [](const auto& n) { return n->GetObject()->State != 4; };
-        return std::none_of(g->Objects.begin(), g->Objects.end(), drawn) &&
-               std::none_of(g->Handles.begin(), g->Handles.end(), drawn);
-    }
+    // Whether the view draws nothing of the object. A view may hide what it
+    // does not show or leave it out.
+    bool Hidden(TObject* object) { return !test::Drawn(*Form->GetViewManager(), object); }
 
     TQuietDialogs Dialogs;
     TsvViewerForm* Form = nullptr;
