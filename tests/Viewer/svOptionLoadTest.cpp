@@ -454,7 +454,8 @@ TEST_F(OptionLoadFixture, AnOptionFileThatCannotBeSavedIsAnErrorAndThePlanStillO
         settings.Arguments = arguments;
         TsvMainForm main(settings);
         main.show();
-        EXPECT_TRUE(QTest::qWaitFor([&main] { return main.ActiveViewerForm() != nullptr; }, 30000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&main] { return main.ActiveViewerForm() != nullptr; }, test::kJourneyWaitMs));
         ASSERT_EQ(dialogs.Messages.size(), 1u);
         EXPECT_NE(dialogs.Messages[0].first.find("/no/such/folder/x.ini"), std::string::npos)
             << dialogs.Messages[0].first;

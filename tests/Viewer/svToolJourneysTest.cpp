@@ -163,7 +163,10 @@ protected:
             << "the tool buttons did not follow the tab";
     }
     // Waits, with a deadline, until what the journey checks holds.
-    template <class F> static bool WaitFor(F condition) { return QTest::qWaitFor(condition, 10000); }
+    template <class F> static bool WaitFor(F condition)
+    {
+        return QTest::qWaitFor(condition, test::kJourneyWaitMs);
+    }
     QAction* Button(const char* name) const
     {
         for (QAction* a : Main->ToolsBar->actions())
