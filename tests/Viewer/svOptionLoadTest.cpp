@@ -431,7 +431,7 @@ struct TKeptMessages : IpltDialogs
 TEST_F(OptionLoadFixture, AnOptionFileThatCannotBeSavedIsAnErrorAndThePlanStillOpens)
 {
     const std::string plan = (fDir / "plan" / "house.SYM").string();
-    test::WriteJourneyHouse(plan);
+    test::WriteSampleHouse(plan);
     Set("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
     char name[] = "syviewer";

@@ -64,13 +64,7 @@ inline void WriteSampleHouse(const std::string& file, bool viewer = false)
         .write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-// The sample house written for a suite's journeys into a folder of its own
-// (the file's), and the folder taken away after them.
-inline void WriteJourneyHouse(const std::string& file)
-{
-    WriteSampleHouse(file);
-}
-
+// The folder of a suite's own sample house taken away after its journeys.
 inline void RemoveJourneyHouse(const std::string& file)
 {
     std::filesystem::remove_all(std::filesystem::path(file).parent_path());

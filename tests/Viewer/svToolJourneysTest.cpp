@@ -143,7 +143,7 @@ const TConstruction& ConstructionOf(char key)
 class ToolJourneys : public test::TsvProgramFixture
 {
 protected:
-    static void SetUpTestSuite() { test::WriteJourneyHouse(HouseFile()); }
+    static void SetUpTestSuite() { test::WriteSampleHouse(HouseFile()); }
     static void TearDownTestSuite() { test::RemoveJourneyHouse(HouseFile()); }
 
     void SetUp() override

@@ -98,7 +98,7 @@ std::string IdentOf(TObject* o)
 class ViewJourneysTest : public test::TsvProgramFixture
 {
 public:
-    static void SetUpTestSuite() { test::WriteJourneyHouse(JourneyDir() + "/house.SYM"); }
+    static void SetUpTestSuite() { test::WriteSampleHouse(JourneyDir() + "/house.SYM"); }
     static void TearDownTestSuite() { test::RemoveJourneyHouse(JourneyDir() + "/house.SYM"); }
 
     void SetUp() override
