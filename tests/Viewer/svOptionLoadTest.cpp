@@ -407,24 +407,6 @@ TEST_F(OptionLoadFixture, EveryValueTheProgramSavesComesBackFromItsIniFile)
     TCommandLineParams::ReleaseInstance();
 }
 
-namespace
-{
-
-// Keeps every message the program shows, with whether it came with the
-// error icon.
-struct TKeptMessages : IpltDialogs
-{
-    std::vector<std::pair<std::string, bool>> Messages;
-    int ExecModal(QDialog&) override { return 0; }
-    void ShowMessage(QWidget*, const QString&, const QString& text, bool error) override
-    {
-        Messages.emplace_back(text.toStdString(), error);
-    }
-    QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
-};
-
-} // namespace
-
 // "-optsave" into a folder that does not exist told so with the information
 // icon, and the plan file named beside it never opened: the failure left the
 // main window's start halfway. It is an error, and the file opens after it.
@@ -438,7 +420,7 @@ TEST_F(OptionLoadFixture, AnOptionFileThatCannotBeSavedIsAnErrorAndThePlanStillO
     char* argv[] = {name, nullptr};
     // the program's application: what escapes an event is shown to the user
     TpltApplication app(argc, argv);
-    TKeptMessages dialogs;
+    test::TNotingDialogs dialogs;
     IpltDialogs* previous = SetPlatformDialogs(&dialogs);
     TspFilerHierarchy filers;
     TStartList list;
@@ -457,8 +439,8 @@ TEST_F(OptionLoadFixture, AnOptionFileThatCannotBeSavedIsAnErrorAndThePlanStillO
         EXPECT_TRUE(
             QTest::qWaitFor([&main] { return main.ActiveViewerForm() != nullptr; }, test::kJourneyWaitMs));
         ASSERT_EQ(dialogs.Messages.size(), 1u);
-        EXPECT_NE(dialogs.Messages[0].first.find("/no/such/folder/x.ini"), std::string::npos)
-            << dialogs.Messages[0].first;
+        const std::string message = dialogs.Messages[0].first.toStdString();
+        EXPECT_NE(message.find("/no/such/folder/x.ini"), std::string::npos) << message;
         EXPECT_TRUE(dialogs.Messages[0].second);
     }
     ToptAppBase::Instance().CommandLine = nullptr;

@@ -31,6 +31,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sy::test
@@ -63,6 +64,20 @@ inline void WriteSampleHouse(const std::string& file, bool viewer = false)
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(bytes.data(), std::streamsize(bytes.size()));
 }
+
+// The dialogs of a test that looks at the program's messages: each kept
+// with whether it came with the error icon. Every other dialog closes at
+// once, and the open dialog chooses no file.
+struct TNotingDialogs : IpltDialogs
+{
+    std::vector<std::pair<QString, bool>> Messages;
+    int ExecModal(QDialog&) override { return 0; }
+    void ShowMessage(QWidget*, const QString&, const QString& text, bool error) override
+    {
+        Messages.emplace_back(text, error);
+    }
+    QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
+};
 
 // The folder of a suite's own sample house taken away after its journeys.
 inline void RemoveJourneyHouse(const std::string& file)

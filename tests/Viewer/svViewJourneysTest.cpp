@@ -69,14 +69,6 @@ using namespace sy;
 namespace svjourneys
 {
 
-// Answers every dialog at once.
-struct TQuietDialogs : IpltDialogs
-{
-    int ExecModal(QDialog&) override { return 0; }
-    void ShowMessage(QWidget*, const QString&, const QString&, bool) override {}
-    QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
-};
-
 std::string JourneyDir()
 {
     static const std::string dir = std::string("/tmp/sy-view-journeys-").append(std::to_string(::getpid()));
@@ -206,7 +198,7 @@ public:
     // does not show or leave it out.
     bool Hidden(TObject* object) { return !test::Drawn(*Form->GetViewManager(), object); }
 
-    TQuietDialogs Dialogs;
+    test::TNotingDialogs Dialogs;
     TsvViewerForm* Form = nullptr;
 };
 
