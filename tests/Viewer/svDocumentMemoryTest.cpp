@@ -41,13 +41,6 @@ namespace svDocumentMemory
 namespace
 {
 
-struct TQuietDialogs : IpltDialogs
-{
-    int ExecModal(QDialog&) override { return 0; }
-    void ShowMessage(QWidget*, const QString&, const QString&, bool) override {}
-    QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
-};
-
 std::string Dir()
 {
     static const std::string dir = std::string("/tmp/sy-document-memory-").append(std::to_string(::getpid()));
@@ -119,7 +112,7 @@ public:
 
     static THeld Held() { return {TspRefManager::Instance().Count(), v2dKeptTextShapeCount(), LiveHeapBytes()}; }
 
-    TQuietDialogs Dialogs;
+    test::TNotingDialogs Dialogs;
 };
 
 // Every label of a closed floor plan stayed in the table of measured text

@@ -77,7 +77,7 @@ std::string IdentOf(TObject* o)
 class NavigationJourneys : public test::TsvProgramFixture
 {
 protected:
-    static void SetUpTestSuite() { test::WriteJourneyHouse(HouseFile()); }
+    static void SetUpTestSuite() { test::WriteSampleHouse(HouseFile()); }
     static void TearDownTestSuite() { test::RemoveJourneyHouse(HouseFile()); }
 
     void SetUp() override

@@ -36,18 +36,6 @@ namespace svOpenFailures
 namespace
 {
 
-// Notes every message box.
-struct NotingDialogs : IpltDialogs
-{
-    std::vector<std::pair<QString, bool>> Messages;
-    int ExecModal(QDialog&) override { return 0; }
-    void ShowMessage(QWidget*, const QString&, const QString& text, bool error) override
-    {
-        Messages.emplace_back(text, error);
-    }
-    QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
-};
-
 std::string Dir()
 {
     static const std::string dir = std::string("/tmp/sy-open-failures-").append(std::to_string(::getpid()));
@@ -84,7 +72,7 @@ protected:
 
     void SetUp() override { StartProgram(Dialogs); }
 
-    NotingDialogs Dialogs;
+    test::TNotingDialogs Dialogs;
 };
 
 // A folder named like a plan file was "too large" to the model dump and "Is

@@ -407,38 +407,20 @@ TEST_F(OptionLoadFixture, EveryValueTheProgramSavesComesBackFromItsIniFile)
     TCommandLineParams::ReleaseInstance();
 }
 
-namespace
-{
-
-// Keeps every message the program shows, with whether it came with the
-// error icon.
-struct TKeptMessages : IpltDialogs
-{
-    std::vector<std::pair<std::string, bool>> Messages;
-    int ExecModal(QDialog&) override { return 0; }
-    void ShowMessage(QWidget*, const QString&, const QString& text, bool error) override
-    {
-        Messages.emplace_back(text.toStdString(), error);
-    }
-    QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
-};
-
-} // namespace
-
 // "-optsave" into a folder that does not exist told so with the information
 // icon, and the plan file named beside it never opened: the failure left the
 // main window's start halfway. It is an error, and the file opens after it.
 TEST_F(OptionLoadFixture, AnOptionFileThatCannotBeSavedIsAnErrorAndThePlanStillOpens)
 {
     const std::string plan = (fDir / "plan" / "house.SYM").string();
-    test::WriteJourneyHouse(plan);
+    test::WriteSampleHouse(plan);
     Set("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
     char name[] = "syviewer";
     char* argv[] = {name, nullptr};
     // the program's application: what escapes an event is shown to the user
     TpltApplication app(argc, argv);
-    TKeptMessages dialogs;
+    test::TNotingDialogs dialogs;
     IpltDialogs* previous = SetPlatformDialogs(&dialogs);
     TspFilerHierarchy filers;
     TStartList list;
@@ -454,10 +436,11 @@ TEST_F(OptionLoadFixture, AnOptionFileThatCannotBeSavedIsAnErrorAndThePlanStillO
         settings.Arguments = arguments;
         TsvMainForm main(settings);
         main.show();
-        EXPECT_TRUE(QTest::qWaitFor([&main] { return main.ActiveViewerForm() != nullptr; }, 30000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&main] { return main.ActiveViewerForm() != nullptr; }, test::kJourneyWaitMs));
         ASSERT_EQ(dialogs.Messages.size(), 1u);
-        EXPECT_NE(dialogs.Messages[0].first.find("/no/such/folder/x.ini"), std::string::npos)
-            << dialogs.Messages[0].first;
+        const std::string message = dialogs.Messages[0].first.toStdString();
+        EXPECT_NE(message.find("/no/such/folder/x.ini"), std::string::npos) << message;
         EXPECT_TRUE(dialogs.Messages[0].second);
     }
     ToptAppBase::Instance().CommandLine = nullptr;

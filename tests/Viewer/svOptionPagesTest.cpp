@@ -1,3 +1,5 @@
+#include "svProgramFixture.h"
+
 #include "Viewer/svStartList.h"
 
 #include "Options/optClusters.h"
@@ -9,10 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QTabWidget>
 
-#include <cstdlib>
 #include <functional>
 
 using namespace sy;
@@ -61,14 +61,7 @@ void ForEachPage(ToptPage& page, const std::function<void(ToptPage&)>& action)
 
 TEST(OptionPages, EveryClusterOfTheProgramBuildsPagesWithWorkingEditors)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("XDG_CONFIG_HOME", "/tmp/sy-viewer-test-config", 1);
-    setenv("XDG_DATA_HOME", "/tmp/sy-viewer-test-data", 1);
-    setenv("SYVIEWER_MACHINE_HIVE", "/tmp/sy-viewer-test-config/machine.reg", 1);
-    int argc = 1;
-    char name[] = "test_Viewer";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    test::TTestApplication app;
     TspFilerHierarchy filers;
     TStartList list;
     BuildStartList(list, &filers);

@@ -15,6 +15,8 @@
 #include <QPoint>
 #include <QRect>
 
+#include <algorithm>
+
 namespace sy::test
 {
 
@@ -36,17 +38,21 @@ inline QRect DrawnBox(TsvViewerForm& form, TObject* object)
     return QRect(QPoint(x1, y1), QPoint(x2, y2)).normalized();
 }
 
+// Whether the group draws anything: one of its display objects or grips
+// not hidden (state 4).
+inline bool DrawsAnything(const Tv2dGroup& g)
+{
+    const auto shown = [](const auto& n) { return n->GetObject()->State != 4; };
+    return std::any_of(g.Objects.begin(), g.Objects.end(), shown) ||
+           std::any_of(g.Handles.begin(), g.Handles.end(), shown);
+}
+
 // Whether the window draws anything of the object: a block's view leaves
-// out what is off the block.
+// out what is off the block, or hides it.
 inline bool Drawn(Tv2dViewManager& vm, TObject* object)
 {
     Tv2dGroup* g = vm.Groups.Find(object);
-    if (!g)
-        return false;
-    for (const auto& n : g->Objects)
-        if (n->GetObject()->State != 4)
-            return true;
-    return false;
+    return g && DrawsAnything(*g);
 }
 
 // A device point inside the drawing of the owner where the selection

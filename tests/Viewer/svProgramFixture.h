@@ -31,6 +31,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sy::test
@@ -64,13 +65,21 @@ inline void WriteSampleHouse(const std::string& file, bool viewer = false)
         .write(bytes.data(), std::streamsize(bytes.size()));
 }
 
-// The sample house written for a suite's journeys into a folder of its own
-// (the file's), and the folder taken away after them.
-inline void WriteJourneyHouse(const std::string& file)
+// The dialogs of a test that looks at the program's messages: each kept
+// with whether it came with the error icon. Every other dialog closes at
+// once, and the open dialog chooses no file.
+struct TNotingDialogs : IpltDialogs
 {
-    WriteSampleHouse(file);
-}
+    std::vector<std::pair<QString, bool>> Messages;
+    int ExecModal(QDialog&) override { return 0; }
+    void ShowMessage(QWidget*, const QString&, const QString& text, bool error) override
+    {
+        Messages.emplace_back(text, error);
+    }
+    QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
+};
 
+// The folder of a suite's own sample house taken away after its journeys.
 inline void RemoveJourneyHouse(const std::string& file)
 {
     std::filesystem::remove_all(std::filesystem::path(file).parent_path());
@@ -189,6 +198,37 @@ inline std::vector<double> ViewPlace(TsvViewerForm& form)
     return {canvas.GetScale(), x, y};
 }
 
+// Where the tests run the program's windows: on no screen, with the
+// settings the program reads and writes in folders of the tests' own,
+// whichever test of the process comes first.
+inline void UseTestPlatform()
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("XDG_CONFIG_HOME", "/tmp/sy-viewer-test-config", 1);
+    setenv("XDG_DATA_HOME", "/tmp/sy-viewer-test-data", 1);
+    setenv("SYVIEWER_MACHINE_HIVE", "/tmp/sy-viewer-test-config/machine.reg", 1);
+}
+
+// The toolkit's application of a test, on that platform. The toolkit keeps
+// the command line it is given (the program's name alone): it lives as long
+// as the process.
+class TTestApplication : public QApplication
+{
+public:
+    TTestApplication() : QApplication(Argc(), fArgv) {}
+
+private:
+    // the platform is chosen before the toolkit starts
+    static int& Argc()
+    {
+        UseTestPlatform();
+        return fArgc;
+    }
+    static inline int fArgc = 1;
+    static inline char fName[] = "syviewer";
+    static inline char* fArgv[] = {fName, nullptr};
+};
+
 class TsvProgramFixture : public ::testing::Test
 {
 public:
@@ -197,11 +237,7 @@ public:
     void StartProgram(IpltDialogs& dialogs, const std::function<void()>& beforeMainWindow = {},
                       int width = 1000, int height = 700)
     {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("XDG_CONFIG_HOME", "/tmp/sy-viewer-test-config", 1);
-        setenv("XDG_DATA_HOME", "/tmp/sy-viewer-test-data", 1);
-        setenv("SYVIEWER_MACHINE_HIVE", "/tmp/sy-viewer-test-config/machine.reg", 1);
-        App = std::make_unique<QApplication>(Argc, Argv);
+        App = std::make_unique<TTestApplication>();
         PreviousDialogs = SetPlatformDialogs(&dialogs);
         BuildStartList(List, &Filers);
         List.Register();
@@ -226,10 +262,7 @@ public:
 
     // the program's command line (argument 0 left out), set before the start
     std::vector<std::string> Arguments{"-optload:none.ini"};
-    int Argc = 1;
-    char Name[9] = "syviewer";
-    char* Argv[2] = {Name, nullptr};
-    std::unique_ptr<QApplication> App;
+    std::unique_ptr<TTestApplication> App;
     IpltDialogs* PreviousDialogs = nullptr;
     TspFilerHierarchy Filers;
     TStartList List;

@@ -68,10 +68,7 @@ struct ProgramFixture : ::testing::Test
 {
     void SetUp() override
     {
-        setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        setenv("XDG_CONFIG_HOME", "/tmp/sy-viewer-test-config", 1);
-        setenv("XDG_DATA_HOME", "/tmp/sy-viewer-test-data", 1);
-        setenv("SYVIEWER_MACHINE_HIVE", "/tmp/sy-viewer-test-config/machine.reg", 1);
+        test::UseTestPlatform();
         setenv("SYVIEWER_CRASH_DIR", "/tmp/sy-viewer-test-crash", 1);
         Previous = SetPlatformDialogs(&Dialogs);
     }

@@ -1,5 +1,7 @@
 #include "Viewer/svStartList.h"
 
+#include "svProgramFixture.h"
+
 #include "Controllers/ctrlDocumentNodes.h"
 #include "Controllers/ctrlDocuments.h"
 #include "Model/WallPainters.h"
@@ -44,9 +46,7 @@ struct StartListFixture : ::testing::Test
     void SetUp() override
     {
         // keep the option stores of the test away from the user's
-        setenv("XDG_CONFIG_HOME", "/tmp/sy-viewer-test-config", 1);
-        setenv("XDG_DATA_HOME", "/tmp/sy-viewer-test-data", 1);
-        setenv("SYVIEWER_MACHINE_HIVE", "/tmp/sy-viewer-test-config/machine.reg", 1);
+        test::UseTestPlatform();
     }
 };
 
@@ -178,11 +178,7 @@ public:
 TEST_F(StartListFixture, AVisualObjectOffersTheDocumentsFoilsAndNamesItsGroups)
 {
     // the sample's texts are measured with the program's fonts
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "test_Viewer";
-    static char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    test::TTestApplication app;
     TspFilerHierarchy filers;
     TStartList list;
     BuildStartList(list, &filers);
@@ -318,12 +314,9 @@ TEST_F(StartListFixture, TheStartGivesWallsTheirPaintersInQueueOrder)
 // face: the seam that hands it over was never set.
 TEST_F(StartListFixture, TheDefaultBackgroundIsThePlatformsButtonFace)
 {
-    int argc = 1;
-    char name[] = "test";
-    char* argv[] = {name, nullptr};
-    std::unique_ptr<QApplication> app;
+    std::unique_ptr<test::TTestApplication> app;
     if (QApplication::instance() == nullptr)
-        app = std::make_unique<QApplication>(argc, argv);
+        app = std::make_unique<test::TTestApplication>();
     const QColor face = QApplication::palette().color(QPalette::Button);
     const TColorRef expected =
         TColorRef(face.red()) | TColorRef(face.green()) << 8 | TColorRef(face.blue()) << 16;

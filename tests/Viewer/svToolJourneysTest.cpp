@@ -117,10 +117,33 @@ std::string HouseFile()
     return file;
 }
 
+// The constructions of the snap steps' context menus: the key that starts
+// one, the caption of its control on the tool options and the picks that
+// make it whole.
+struct TConstruction
+{
+    char Key;
+    const char* Control;
+    int Picks;
+};
+constexpr TConstruction kConstructions[] = {{'A', "Absta&nd", 1},
+                                            {'Z', "Zwangsgerade konstruieren", 2},
+                                            {'S', "Schnittpunktkonstruktion", 4},
+                                            {'L', "Lotpunktkonstruktion", 3}};
+
+const TConstruction& ConstructionOf(char key)
+{
+    for (const TConstruction& c : kConstructions)
+        if (c.Key == key)
+            return c;
+    ADD_FAILURE() << "no construction " << key;
+    return kConstructions[0];
+}
+
 class ToolJourneys : public test::TsvProgramFixture
 {
 protected:
-    static void SetUpTestSuite() { test::WriteJourneyHouse(HouseFile()); }
+    static void SetUpTestSuite() { test::WriteSampleHouse(HouseFile()); }
     static void TearDownTestSuite() { test::RemoveJourneyHouse(HouseFile()); }
 
     void SetUp() override
@@ -163,7 +186,10 @@ protected:
             << "the tool buttons did not follow the tab";
     }
     // Waits, with a deadline, until what the journey checks holds.
-    template <class F> static bool WaitFor(F condition) { return QTest::qWaitFor(condition, 10000); }
+    template <class F> static bool WaitFor(F condition)
+    {
+        return QTest::qWaitFor(condition, test::kJourneyWaitMs);
+    }
     QAction* Button(const char* name) const
     {
         for (QAction* a : Main->ToolsBar->actions())
@@ -1010,9 +1036,9 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
         TKind Kind;
         bool WallView;
         int Picks;
-        // the picks of a whole construction of the kind, made once before
-        // the one that is ended
-        int Before = 0;
+        // a whole construction of the kind made once before the one that
+        // is ended
+        bool Second = false;
     };
     const TTool_ tools[] = {
         {"ObjectMeasure", 0, Measuring, false, 1},
@@ -1022,10 +1048,10 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
         {"AngleMeasure", 'Z', Construction, false, 1},
         {"AngleMeasure", 'S', Construction, true, 3},
         {"AngleMeasure", 'L', Construction, false, 2},
-        {"AngleMeasure", 'A', Construction, true, 0, 1},
-        {"AngleMeasure", 'Z', Construction, false, 1, 2},
-        {"AngleMeasure", 'S', Construction, false, 2, 4},
-        {"AngleMeasure", 'L', Construction, true, 1, 3},
+        {"AngleMeasure", 'A', Construction, true, 0, true},
+        {"AngleMeasure", 'Z', Construction, false, 1, true},
+        {"AngleMeasure", 'S', Construction, false, 2, true},
+        {"AngleMeasure", 'L', Construction, true, 1, true},
         {"PanTool", 0, ViewTool, false, 0},
         {"WindowZoomTool", 0, ViewTool, true, 0},
         {"PanZoomTool", 0, Step, false, 0},
@@ -1058,7 +1084,7 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
                  t.Button != std::string("FullZoomTool")))
                 continue;
             SCOPED_TRACE(std::string(t.Button) + (t.Key ? std::string(" ") + t.Key : std::string()) +
-                         (t.Before ? " a second time" : "") +
+                         (t.Second ? " a second time" : "") +
                          (t.WallView ? " in the wall view" : " in the floor plan") + endNames[end]);
             ClickTab(t.WallView ? Form->WallSheet : Form->FloorPlanSheet);
             ASSERT_NE(dynamic_cast<TSelectionTool*>(Top()), nullptr);
@@ -1067,26 +1093,21 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
             // started
             ClickButton(Button(t.Button));
             TTool* measuring = Top();
-            // the caption of a construction's control on the tool options
-            const char* control = t.Key == 'A'   ? "Absta&nd"
-                                  : t.Key == 'Z' ? "Zwangsgerade konstruieren"
-                                  : t.Key == 'S' ? "Schnittpunktkonstruktion"
-                                  : t.Key == 'L' ? "Lotpunktkonstruktion"
-                                                 : "";
-            if (t.Key)
+            const TConstruction* construction = t.Key ? &ConstructionOf(t.Key) : nullptr;
+            if (construction)
             {
                 Pick(1);
-                for (int made = 0; made < (t.Before ? 2 : 1); ++made)
+                for (int made = 0; made < (t.Second ? 2 : 1); ++made)
                 {
                     QPoint at;
                     ASSERT_TRUE(MoveUntilSnapped(at));
                     Focus(Form->PaintBox);
                     QTest::keyClick(Form->PaintBox, t.Key);
-                    if (t.Before && made == 0)
+                    if (t.Second && made == 0)
                     {
-                        Pick(t.Before);
+                        Pick(construction->Picks);
                         ASSERT_EQ(Top(), measuring);
-                        EXPECT_EQ(Controls(control), 1);
+                        EXPECT_EQ(Controls(construction->Control), 1);
                     }
                 }
             }
@@ -1134,7 +1155,7 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
                 ClickTab(t.WallView ? Form->WallSheet : Form->FloorPlanSheet);
                 break;
             case LastPick:
-                Pick((t.Key == 'A' ? 1 : t.Key == 'Z' ? 2 : t.Key == 'S' ? 4 : 3) - t.Picks);
+                Pick(construction->Picks - t.Picks);
                 break;
             }
             QCoreApplication::processEvents();
@@ -1159,7 +1180,7 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
                 // the construction is done: the measurement goes on with it,
                 // and with the one made before, each with its control
                 EXPECT_EQ(Top(), measuring);
-                EXPECT_EQ(Controls(control), t.Before ? 2 : 1);
+                EXPECT_EQ(Controls(construction->Control), t.Second ? 2 : 1);
                 for (QAction* a : Main->ToolOptionsBar->actions())
                 {
                     EXPECT_TRUE(a->isSeparator() || InSight(Main->ToolOptionsBar->widgetForAction(a)))
@@ -1172,7 +1193,7 @@ TEST_F(ToolJourneys, EveryToolEndsInEveryWayWithoutLeavingAnythingBehind)
                 // with the construction made before
                 EXPECT_EQ(Top(), measuring);
                 EXPECT_NE(Status(), prompt);
-                EXPECT_EQ(Controls(control), t.Before ? 1 : 0);
+                EXPECT_EQ(Controls(construction->Control), t.Second ? 1 : 0);
                 for (QLineEdit* edit : DistanceEdits())
                 {
                     EXPECT_TRUE(InSight(edit));
@@ -1298,19 +1319,18 @@ TEST_F(ToolJourneys, TheUnfoldedBarFoldsOnceAButtonRanAndOnEscape)
 TEST_F(ToolJourneys, TheLastPickOfAConstructionLeavesNoMark)
 {
     Main->resize(1600, 900);
-    const std::pair<Qt::Key, int> constructions[] = {
-        {Qt::Key_A, 1}, {Qt::Key_Z, 2}, {Qt::Key_S, 4}, {Qt::Key_L, 3}};
-    for (const auto& [key, picks] : constructions)
+    for (const TConstruction& c : kConstructions)
     {
-        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        SCOPED_TRACE(std::string(1, c.Key));
         ClickTab(Form->FloorPlanSheet);
         ClickButton(Button("AngleMeasure"));
         TTool* angle = Top();
         QPoint at;
         ASSERT_TRUE(MoveUntilSnapped(at));
         Focus(Form->PaintBox);
-        Press(key);
-        Pick(picks);
+        // the letter's key: Qt's code of a letter key is its capital
+        Press(Qt::Key(c.Key));
+        Pick(c.Picks);
         ASSERT_EQ(Top(), angle);
         // the drawing, not healed by a probe in between
         const QImage built = Form->PaintBox->Backing().copy();

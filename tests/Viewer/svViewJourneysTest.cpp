@@ -69,14 +69,6 @@ using namespace sy;
 namespace svjourneys
 {
 
-// Answers every dialog at once.
-struct TQuietDialogs : IpltDialogs
-{
-    int ExecModal(QDialog&) override { return 0; }
-    void ShowMessage(QWidget*, const QString&, const QString&, bool) override {}
-    QString GetOpenFileName(QWidget*, const QString&, const QString&) override { return {}; }
-};
-
 std::string JourneyDir()
 {
     static const std::string dir = std::string("/tmp/sy-view-journeys-").append(std::to_string(::getpid()));
@@ -98,7 +90,7 @@ std::string IdentOf(TObject* o)
 class ViewJourneysTest : public test::TsvProgramFixture
 {
 public:
-    static void SetUpTestSuite() { test::WriteJourneyHouse(JourneyDir() + "/house.SYM"); }
+    static void SetUpTestSuite() { test::WriteSampleHouse(JourneyDir() + "/house.SYM"); }
     static void TearDownTestSuite() { test::RemoveJourneyHouse(JourneyDir() + "/house.SYM"); }
 
     void SetUp() override
@@ -180,9 +172,7 @@ public:
         Form->GetViewManager()->Groups.ForEachGroup(
             [&](Tv2dGroup& g)
             {
-                const auto drawn = [](const auto& n) { return n->GetObject()->State != 4; };
-                if (std::none_of(g.Objects.begin(), g.Objects.end(), drawn) &&
-                    std::none_of(g.Handles.begin(), g.Handles.end(), drawn))
+                if (!test::DrawsAnything(g))
                     return;
                 const auto isOnBlock = [&](TObject* o)
                 { return std::find(onBlock.begin(), onBlock.end(), o) != onBlock.end(); };
@@ -204,20 +194,11 @@ public:
             });
         return offBlock;
     }
-    // Whether the view draws nothing of the object: it has no group there,
-    // its group is hidden (state 4), or none of the group's display objects
-    // is drawn. A view may hide what it does not show or leave it out.
-    bool Hidden(TObject* object)
-    {
-        Tv2dGroup* g = Form->GetViewManager()->Groups.Find(object);
-        if (!g || g->State == 4)
-            return true;
-        const auto drawn = [](const auto& n) { return n->GetObject()->State != 4; };
-        return std::none_of(g->Objects.begin(), g->Objects.end(), drawn) &&
-               std::none_of(g->Handles.begin(), g->Handles.end(), drawn);
-    }
+    // Whether the view draws nothing of the object. A view may hide what it
+    // does not show or leave it out.
+    bool Hidden(TObject* object) { return !test::Drawn(*Form->GetViewManager(), object); }
 
-    TQuietDialogs Dialogs;
+    test::TNotingDialogs Dialogs;
     TsvViewerForm* Form = nullptr;
 };
 
@@ -226,11 +207,7 @@ public:
 // entry was taken for the end of the click that had opened the popup.
 TEST(JourneyHelpers, AChoiceInAPopupWaitsUntilThePopupTakesIt)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    int argc = 1;
-    char name[] = "journeys";
-    char* argv[] = {name, nullptr};
-    QApplication app(argc, argv);
+    test::TTestApplication app;
     QComboBox combo;
     combo.addItems({"W1", "W2", "W3"});
     combo.resize(200, 30);
