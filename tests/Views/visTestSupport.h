@@ -29,7 +29,8 @@ namespace sy::test
 // next. Fixtures that define crayons start and end with none.
 inline std::vector<TvisCrayonList*> CrayonLists()
 {
-    return {&TvisLineCrayonList::Instance(), &TvisFillCrayonList::Instance(), &TvisTextCrayonList::Instance()};
+    return {&TvisLineCrayonList::Instance(), &TvisFillCrayonList::Instance(),
+            &TvisTextCrayonList::Instance()};
 }
 inline void ClearCrayonLists()
 {
