@@ -146,7 +146,9 @@ TEST(Triangulator, HugeOutlinesAndManyHolesEndInBoundedTime)
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(triangles.size() % 3, 0u) << c.Name;
         EXPECT_FALSE(triangles.empty()) << c.Name << ": what fits the work is filled";
-        EXPECT_LT(seconds, 5.0) << c.Name;
+        // a hang guard, not a speed test: the fault took minutes or hours,
+        // a busy sanitizer build takes some ten seconds
+        EXPECT_LT(seconds, 60.0) << c.Name;
     }
 }
 
