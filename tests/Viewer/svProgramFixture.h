@@ -19,8 +19,10 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QImage>
+#include <QTabBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -196,6 +198,26 @@ inline std::vector<double> ViewPlace(TsvViewerForm& form)
     double x = 0, y = 0;
     canvas.DeviceToWorld(0, 0, x, y);
     return {canvas.GetScale(), x, y};
+}
+
+// A click on the tab's caption in the form's tab bar.
+inline void ClickTab(TsvViewerForm& form, QWidget* sheet)
+{
+    QTabBar* bar = form.ViewTabControl->tabBar();
+    const int index = form.ViewTabControl->indexOf(sheet);
+    ASSERT_GE(index, 0);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form.ViewTabControl->currentWidget(), sheet);
+}
+
+// The action of that name on the tool bar, or none.
+inline QAction* ToolButton(QToolBar* bar, const QString& name)
+{
+    for (QAction* a : bar->actions())
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
 }
 
 // Where the tests run the program's windows: on no screen, with the

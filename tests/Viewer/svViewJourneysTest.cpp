@@ -108,25 +108,11 @@ public:
     }
 
     // A click on the tab's caption in the tab bar.
-    void ClickTab(QWidget* sheet)
-    {
-        QTabBar* bar = Form->ViewTabControl->tabBar();
-        const int index = Form->ViewTabControl->indexOf(sheet);
-        ASSERT_GE(index, 0);
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
-        QCoreApplication::processEvents();
-        ASSERT_EQ(Form->ViewTabControl->currentWidget(), sheet);
-    }
+    void ClickTab(QWidget* sheet) { test::ClickTab(*Form, sheet); }
     // The combo's popup opened by a click and the entry clicked in it.
     static void Choose(QComboBox* combo, const QString& text) { test::ChooseInPopup(combo, text); }
     // The button of the tool on the bar "Bearbeiten".
-    QAction* ToolButton(const char* name)
-    {
-        for (QAction* a : Main->ToolsBar->actions())
-            if (a->objectName() == QLatin1String(name))
-                return a;
-        return nullptr;
-    }
+    QAction* ToolButton(const char* name) { return test::ToolButton(Main->ToolsBar, name); }
     // A click on the tool's button once the buttons, which follow the
     // window's state on a timer, have enabled it.
     void ClickTool(const char* name)

@@ -1278,14 +1278,6 @@ QStringList ToolButtons(QToolBar* bar)
     return names;
 }
 
-QAction* ToolButton(QToolBar* bar, const QString& name)
-{
-    for (QAction* a : bar->actions())
-        if (a->objectName() == name)
-            return a;
-    return nullptr;
-}
-
 // A device point over a visual of the view (and its owner), or none.
 bool FindVisualAt(TsvViewerForm& form, QPoint& at, TwVisual*& owner,
                   const std::function<bool(TwVisual*)>& wanted = nullptr)
@@ -1329,8 +1321,8 @@ TEST_F(ViewerFormTest, TheMeasuringToolsStartFromTheEditBarAndHeightsOnlyInAWall
     ASSERT_NE(form, nullptr);
     form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
     QCoreApplication::processEvents();
-    QAction* objects = ToolButton(Main->ToolsBar, "ObjectMeasure");
-    QAction* heights = ToolButton(Main->ToolsBar, "LevelMeasureTool");
+    QAction* objects = test::ToolButton(Main->ToolsBar, "ObjectMeasure");
+    QAction* heights = test::ToolButton(Main->ToolsBar, "LevelMeasureTool");
     ASSERT_NE(objects, nullptr);
     ASSERT_NE(heights, nullptr);
     // the buttons follow their actions while the program is idle
@@ -1369,7 +1361,7 @@ TEST_F(ViewerFormTest, AConstructionsValueEditsTakeLengthsWithUnitsAndLeaveLette
     form->ViewTabControl->setCurrentWidget(form->FloorPlanSheet);
     QCoreApplication::processEvents();
     test::WaitForButtonUpdate(*Main);
-    ToolButton(Main->ToolsBar, "AngleMeasure")->trigger();
+    test::ToolButton(Main->ToolsBar, "AngleMeasure")->trigger();
     ASSERT_NE(dynamic_cast<TAngleMeasureTool*>(form->GetToolStack()->GetTop()), nullptr);
     // Z builds a line for the pivot; its steps have an X and a Y edit
     QTest::keyClick(form->PaintBox, Qt::Key_Z);
@@ -1530,7 +1522,7 @@ TEST_F(ViewerFormTest, WindowZoomRunsUntilItsButtonStopsItAndTheViewGoesBack)
     QCoreApplication::processEvents();
     Tv2dCanvas& canvas = form->GetView()->Canvas();
     const double scale = canvas.GetScale();
-    QAction* zoom = ToolButton(Main->ToolsBar, "WindowZoomTool");
+    QAction* zoom = test::ToolButton(Main->ToolsBar, "WindowZoomTool");
     ASSERT_NE(zoom, nullptr);
     // the buttons follow their actions while the program is idle
     test::WaitForButtonUpdate(*Main);
@@ -1545,14 +1537,14 @@ TEST_F(ViewerFormTest, WindowZoomRunsUntilItsButtonStopsItAndTheViewGoesBack)
     EXPECT_NE(dynamic_cast<TWindowZoomTool*>(form->GetToolStack()->GetTop()), nullptr);
     zoom->trigger();
     EXPECT_NE(dynamic_cast<TSelectionTool*>(form->GetToolStack()->GetTop()), nullptr);
-    ToolButton(Main->ToolsBar, "UnZoomTool")->trigger();
+    test::ToolButton(Main->ToolsBar, "UnZoomTool")->trigger();
     EXPECT_DOUBLE_EQ(canvas.GetScale(), scale);
     // an empty history changes nothing
-    ToolButton(Main->ToolsBar, "UnZoomTool")->trigger();
+    test::ToolButton(Main->ToolsBar, "UnZoomTool")->trigger();
     EXPECT_DOUBLE_EQ(canvas.GetScale(), scale);
-    ToolButton(Main->ToolsBar, "ZoomInTool")->trigger();
+    test::ToolButton(Main->ToolsBar, "ZoomInTool")->trigger();
     EXPECT_GT(canvas.GetScale(), scale);
-    ToolButton(Main->ToolsBar, "ZoomOutTool")->trigger();
+    test::ToolButton(Main->ToolsBar, "ZoomOutTool")->trigger();
     EXPECT_NEAR(canvas.GetScale(), scale, scale * 0.01);
 }
 

@@ -132,15 +132,7 @@ public:
         ASSERT_NE(Form, nullptr);
     }
     // A click on the tab's caption in the tab bar.
-    void ClickTab(QWidget* sheet)
-    {
-        QTabBar* bar = Form->ViewTabControl->tabBar();
-        const int index = Form->ViewTabControl->indexOf(sheet);
-        ASSERT_GE(index, 0);
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(index).center());
-        QCoreApplication::processEvents();
-        ASSERT_EQ(Form->ViewTabControl->currentWidget(), sheet);
-    }
+    void ClickTab(QWidget* sheet) { test::ClickTab(*Form, sheet); }
     static void Choose(QComboBox* combo, const QString& text) { test::ChooseInPopup(combo, text); }
     void ClickAt(QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -150,13 +142,7 @@ public:
     }
     TFloor* Floor() { return Form->NavSelection().GetFloor(); }
     // The button of the tool on the bar "Bearbeiten".
-    QAction* ToolButton(const char* name)
-    {
-        for (QAction* a : Main->ToolsBar->actions())
-            if (a->objectName() == QLatin1String(name))
-                return a;
-        return nullptr;
-    }
+    QAction* ToolButton(const char* name) { return test::ToolButton(Main->ToolsBar, name); }
     std::string Status() const { return Main->StatusPanels[2]->text().toStdString(); }
     TSelectionList* PropertySelection()
     {
@@ -252,7 +238,8 @@ TEST_F(WalkJourneys, AWallOfTheViewerFileAndOfTheToothedFloorIsChosenByAClick)
         EXPECT_TRUE(test::WaitForPaintingSettled(*Form));
         EXPECT_EQ(Dialogs.Messages, std::vector<std::string>{});
         Main->CloseItem->trigger();
-        ASSERT_TRUE(QTest::qWaitFor([this] { return Main->ActiveViewerForm() == nullptr; }, test::kJourneyWaitMs));
+        ASSERT_TRUE(
+            QTest::qWaitFor([this] { return Main->ActiveViewerForm() == nullptr; }, test::kJourneyWaitMs));
         Form = nullptr;
     }
 }
@@ -301,4 +288,3 @@ TEST_F(WalkJourneys, EachBlockDrawsTheCombinationsOfTheWallsItShowsAndNoOther)
 }
 
 } // namespace svwalks
-
