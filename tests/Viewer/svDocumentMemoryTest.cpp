@@ -146,7 +146,10 @@ TEST_F(DocumentMemoryTest, AClosedDocumentLeavesNothingBehind)
         }
         else if (round > 1)
         {
-            EXPECT_LT(after.Heap - first.Heap, (round - 1) * (32 << 10)) << "bytes kept, more with every close";
+            // the fault kept hundreds of kilobytes a close; the toolkit's
+            // caches vary by some tens of kilobytes a close with the order
+            // of the tests before (36 kB a close seen under one order)
+            EXPECT_LT(after.Heap - first.Heap, (round - 1) * (64 << 10)) << "bytes kept, more with every close";
         }
     }
 }
