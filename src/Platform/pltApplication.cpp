@@ -7,7 +7,13 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <chrono>
 #include <exception>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <thread>
 
 namespace sy
 {
@@ -60,6 +66,44 @@ void ShowEscapedException(const std::exception_ptr& error)
     {
         // a message that cannot be shown is dropped; the program goes on
     }
+}
+
+namespace
+{
+
+// The name the toolkit gives the threads of a thread pool, as the system
+// keeps it (15 characters at most).
+constexpr const char* kPooledThreadName = "Thread (pooled)";
+
+int PooledThreads()
+{
+    namespace fs = std::filesystem;
+    int count = 0;
+    std::error_code error;
+    for (fs::directory_iterator task("/proc/self/task", error), end; !error && task != end;
+         task.increment(error))
+    {
+        std::ifstream comm(task->path() / "comm");
+        std::string name;
+        if (std::getline(comm, name) && name == kPooledThreadName)
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+bool AwaitToolkitPoolThreads()
+{
+    using namespace std::chrono;
+    const auto until = steady_clock::now() + seconds(5);
+    while (PooledThreads() > 0)
+    {
+        if (steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(milliseconds(2));
+    }
+    return true;
 }
 
 bool TpltApplication::notify(QObject* receiver, QEvent* event)

@@ -335,6 +335,8 @@ int RunViewer(int argc, char** argv)
 {
     // the crash handler is in place before anything else can fail
     InstallCrashReportHandler("");
+    // its end comes after the application object's
+    const TpltPoolThreadsEnd poolThreadsEnd;
     TpltApplication app(argc, argv);
     // the user's decimal separator; the C library's number texts stay "C"
     TakeUserLocale();

@@ -21,6 +21,7 @@ public:
     {
         delete gApp;
         gApp = nullptr;
+        AwaitToolkitPoolThreads();
     }
 };
 

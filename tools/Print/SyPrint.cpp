@@ -32,6 +32,7 @@
 #include "Framework/UpdateLocks.h"
 #include "Framework/UpdateManager.h"
 #include "Persistence/spFilers.h"
+#include "Platform/pltApplication.h"
 #include "Utils/utlMessageSink.h"
 
 #include <QApplication>
@@ -173,6 +174,8 @@ int main(int argc, char** argv)
     // no window is shown: without a display the offscreen platform serves
     if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY") && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // its end comes after the application object's
+    const TpltPoolThreadsEnd poolThreadsEnd;
     QApplication app(argc, argv);
     int code = 1;
     TStartList start;

@@ -4,6 +4,7 @@
 #include "Material/matSystems.h"
 #include "Options/optEntries.h"
 #include "Platform/Options/pltOptionDialogs.h"
+#include "Platform/pltApplication.h"
 #include "Platform/pltColorPanel.h"
 #include "Platform/pltDialogs.h"
 #include "Platform/pltProgressForms.h"
@@ -57,6 +58,7 @@ public:
     {
         delete gApp;
         gApp = nullptr;
+        AwaitToolkitPoolThreads();
     }
 };
 

@@ -2,6 +2,7 @@
 // What the print platform's tests share: one offscreen application for the
 // whole program, temporary folders and the output of poppler's tools.
 
+#include "Platform/pltApplication.h"
 #include "Platform/pltDialogs.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,7 @@ public:
     {
         delete AppSlot();
         AppSlot() = nullptr;
+        AwaitToolkitPoolThreads();
     }
 };
 

@@ -1,4 +1,5 @@
 #include "Platform/Tools/pltToolSeams.h"
+#include "Platform/pltApplication.h"
 
 #include "Controllers/ctrlObjectControllers.h"
 #include "Controllers/ctrlSeams.h"
@@ -33,6 +34,7 @@ public:
     {
         delete AppSlot();
         AppSlot() = nullptr;
+        AwaitToolkitPoolThreads();
     }
 };
 

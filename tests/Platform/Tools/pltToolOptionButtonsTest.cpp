@@ -2,6 +2,7 @@
 // pictures: the snap modes', the pick modes' and the construction buttons'.
 
 #include "Platform/Tools/pltToolSeams.h"
+#include "Platform/pltApplication.h"
 
 #include "Controllers/ctrlObjectControllers.h"
 #include "Platform/pltForms.h"
@@ -54,7 +55,11 @@ class TOptionButtonsApp : public ::testing::Environment
 {
 public:
     explicit TOptionButtonsApp(std::unique_ptr<QApplication> app) : fApp(std::move(app)) {}
-    void TearDown() override { fApp.reset(); }
+    void TearDown() override
+    {
+        fApp.reset();
+        AwaitToolkitPoolThreads();
+    }
 
 private:
     std::unique_ptr<QApplication> fApp;

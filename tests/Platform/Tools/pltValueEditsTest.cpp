@@ -5,6 +5,7 @@
 
 #include "Platform/Tools/pltValueEdits.h"
 #include "Platform/Tools/pltToolSeams.h"
+#include "Platform/pltApplication.h"
 
 #include "Options/optClusters.h"
 #include "Options/optEntries.h"
@@ -62,7 +63,11 @@ public:
         environment->fApp = std::make_unique<QApplication>(argc, argv);
         ::testing::AddGlobalTestEnvironment(environment);
     }
-    void TearDown() override { fApp.reset(); }
+    void TearDown() override
+    {
+        fApp.reset();
+        AwaitToolkitPoolThreads();
+    }
 
 private:
     std::unique_ptr<QApplication> fApp;
