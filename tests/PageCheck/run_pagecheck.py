@@ -200,10 +200,11 @@ def matrix(bin_dir, house, sample):
 
     def add(ident, template, layout, scaled, block=None):
         for scale in (SCALES if scaled else [""]):
-            args = ["--object", ident, "--template", template, "--layout", layout]
+            # a block plan has the block plans' own layout: none is named
+            args = ["--object", ident, "--template", template] + (["--layout", layout] if layout else [])
             if template in WALL_SELECTIONS:
                 args += ["--walls", "all"]
-            name = "%s | %s | %s | %s" % (sample, ident, template, layout)
+            name = " | ".join(part for part in (sample, ident, template, layout) if part)
             expect = dict(common)
             if template == "Übersicht":
                 expect["overview"] = with_walls
@@ -233,7 +234,7 @@ def matrix(bin_dir, house, sample):
         for template, layout, scaled in layouts:
             add(floor, template, layout, scaled)
         for block in blocks:
-            add(floor, "Blockgrundrisse", "Standardlayout", False, block)
+            add(floor, "Blockgrundrisse", "", False, block)
     if walls:
         layouts, _, _ = offers(bin_dir, house, walls[0])
         for template, layout, scaled in layouts:

@@ -1125,6 +1125,8 @@ TEST_F(PrintTool, RefusesWhatItCannotPrint)
         {house + " " + house + " --object EG" + test + pdf, 2,
          "Eine zweite Plandatei \"" + House + "\" ist nicht vorgesehen."},
         {house + " --object EG" + test + pdf + " --farbe rot", 2, "Unbekannte Option \"--farbe\"."},
+        // regression: "-o" was taken for a second plan file
+        {house + " --object EG" + test + pdf + " -o x.pdf", 2, "Unbekannte Option \"-o\"."},
         {house + " --object EG" + test + " --pdf", 2, "Die Option \"--pdf\" braucht einen Wert."},
         // regression: a value left out before another option took that
         // option's name: a PDF file "--list" was printed with exit 0, and a
@@ -1169,6 +1171,9 @@ TEST_F(PrintTool, RefusesWhatItCannotPrint)
          "Die Vorlage \"Blockgrundrisse\" druckt einen Block, der mit --block zu wählen ist."},
         {wallPlan + " --block 'Block 1'", 1, "Die Vorlage \"Verlegeplan\" druckt keinen Block."},
         {cover + " --block 'Block 1'", 1, "Die Vorlage \"Deckblatt\" druckt keinen Block."},
+        // regression: a layout beside a block was dropped unseen
+        {blockPlans + " --block 'Block 1' --layout Quatsch" + pdf, 1,
+         "Ein Block wird mit dem Layout der Blockgrundrisse gedruckt: \"--layout\" gilt nicht mit --block."},
         // regression: the block plans of a floor without blocks were said to
         // print no block
         {toothed + " --object EG --template Blockgrundrisse --block 'Block 1'" + pdf, 1,

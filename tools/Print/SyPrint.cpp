@@ -55,8 +55,10 @@ namespace
 int Usage()
 {
     std::cerr << "Aufruf: sy-print DATEI --object OBJEKT --template VORLAGE --layout LAYOUT (--pdf AUSGABE | "
-                 "--printer DRUCKER) [--scale 1:50] [--block BLOCK] [--walls all|W1,W2] "
+                 "--printer DRUCKER) [--scale 1:50] [--walls all|W1,W2] "
                  "[--orientation portrait|landscape]\n"
+                 "       sy-print DATEI --object GESCHOSS --template VORLAGE --block BLOCK (--pdf AUSGABE | "
+                 "--printer DRUCKER) [--scale 1:50]\n"
                  "       sy-print DATEI --folder MAPPE (--pdf AUSGABE | --printer DRUCKER)\n"
                  "       sy-print DATEI --object OBJEKT --list\n";
     return 2;
@@ -161,8 +163,10 @@ int main(int argc, char** argv)
             *it->second = argv[++i];
             given.insert(a);
             request.BlockGiven = request.BlockGiven || a == "--block";
+            request.LayoutGiven = request.LayoutGiven || a == "--layout";
         }
-        else if (a.rfind("--", 0) == 0)
+        // "-o" is no plan file either: said as an option, not as a second file
+        else if (a.size() > 1 && a[0] == '-')
             return Refuse("Unbekannte Option \"" + a + "\"", 2);
         else if (!request.File.empty())
             return Refuse("Eine zweite Plandatei \"" + a + "\" ist nicht vorgesehen", 2);

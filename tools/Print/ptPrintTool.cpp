@@ -403,6 +403,14 @@ bool PrintRequest(const TptPrintRequest& request, int& pages, std::string& error
             error = "Block \"" + request.Block + "\" nicht gefunden";
             return false;
         }
+        // the block plans' own layout prints it: a layout named beside it
+        // would be dropped unseen
+        if (request.LayoutGiven)
+        {
+            error = "Ein Block wird mit dem Layout der Blockgrundrisse gedruckt: "
+                    "\"--layout\" gilt nicht mit --block";
+            return false;
+        }
         chosen->SetItem("BlockPolygon", block, true);
         blockLayouter = std::make_unique<TblockPlanReportLayouter>(prtBlockPlanName);
         layouter = blockLayouter.get();

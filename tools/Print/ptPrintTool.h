@@ -47,6 +47,8 @@ struct TptPrintRequest
     std::string Block;
     // A block is asked for also when its label is empty.
     bool BlockGiven = false;
+    // A layout was named (a block plan takes none).
+    bool LayoutGiven = false;
     // "portrait" or "landscape", as the dialog's "Hochformat" and
     // "Querformat" choose it for the template and layout; empty: the
     // orientation their page settings hold.
