@@ -96,7 +96,7 @@ int PooledThreads()
 bool AwaitToolkitPoolThreads()
 {
     using namespace std::chrono;
-    const auto until = steady_clock::now() + seconds(5);
+    const auto until = steady_clock::now() + seconds(2);
     while (PooledThreads() > 0)
     {
         if (steady_clock::now() >= until)

@@ -29,7 +29,9 @@ void ShowEscapedException(const std::exception_ptr& error);
 // for their work to end, not for the threads: a thread that is slow to go
 // (a busy machine) still holds its thread data when the process ends, and the
 // toolkit's end has taken away what would have freed it. Waits until no
-// pooled thread is left, five seconds at most; answers whether none is.
+// pooled thread is left, two seconds at most (a pool the toolkit keeps
+// beyond the application object must not hold the end up for long);
+// answers whether none is.
 bool AwaitToolkitPoolThreads();
 
 // Declared before the application object, it waits for the pooled threads
