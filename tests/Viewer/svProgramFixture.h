@@ -3,6 +3,8 @@
 // registered, the main window shown on the offscreen platform, every
 // dialog answered by the test's seam.
 
+#include "Model/Segments/sgmOpenings.h"
+#include "Model/Segments/sgmSegments.h"
 #include "Persistence/spFilers.h"
 #include "Platform/pltDialogs.h"
 #include "Platform/pltMainWindow.h"
@@ -39,6 +41,19 @@
 namespace sy::test
 {
 
+// The sample the options describe written to the file, its folder made.
+inline void WriteSample(const std::string& file, const TSampleOptions& options)
+{
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+    {
+        TspFilerHierarchy hierarchy;
+        TSampleSession session(hierarchy);
+        WriteSampleFile(file, options, hierarchy);
+    }
+    // the start list registers the session's rights again
+    UnregisterUserRights();
+}
+
 // The sample house (a plan file, or with `viewer` a viewer file) written to
 // the file, its folder made. The house is built and written once per
 // program, the dearest step of a suite's set-up; every later call copies
@@ -50,21 +65,29 @@ inline void WriteSampleHouse(const std::string& file, bool viewer = false)
     std::filesystem::create_directories(std::filesystem::path(file).parent_path());
     if (bytes.empty())
     {
-        {
-            TspFilerHierarchy hierarchy;
-            TSampleSession session(hierarchy);
-            TSampleOptions options;
-            options.Viewer = viewer;
-            WriteSampleFile(file, options, hierarchy);
-        }
-        // the start list registers the session's rights again
-        UnregisterUserRights();
+        TSampleOptions options;
+        options.Viewer = viewer;
+        WriteSample(file, options);
         std::ifstream in(file, std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         return;
     }
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+// How a journey names an object: an opening by its label, an element by its
+// designation, anything else by its class.
+inline std::string IdentOf(TObject* o)
+{
+    if (auto* segment = dynamic_cast<TsgmSegment*>(o))
+        if (auto* opening = dynamic_cast<TsgmOpening*>(segment->GetRole()))
+            return opening->Label;
+    auto* e = dynamic_cast<TwElement*>(o);
+    if (e && !e->Ident().empty())
+        return e->Ident();
+    // an object without a designation by its class
+    return std::string(o ? o->ClassName() : "none");
 }
 
 // The dialogs of a test that looks at the program's messages: each kept

@@ -75,18 +75,6 @@ std::string JourneyDir()
     return dir;
 }
 
-std::string IdentOf(TObject* o)
-{
-    if (auto* segment = dynamic_cast<TsgmSegment*>(o))
-        if (auto* opening = dynamic_cast<TsgmOpening*>(segment->GetRole()))
-            return opening->Label;
-    auto* e = dynamic_cast<TwElement*>(o);
-    if (e && !e->Ident().empty())
-        return e->Ident();
-    // an object without a designation by its class
-    return std::string(o ? o->ClassName() : "none");
-}
-
 class ViewJourneysTest : public test::TsvProgramFixture
 {
 public:
@@ -140,13 +128,13 @@ public:
     }
     TSelectionList& NodeSelection() { return Form->GetDocumentNode()->SelectionList(); }
     std::string StatusText() { return Main->StatusPanels[2]->text().toStdString(); }
-    std::string Shown() { return IdentOf(Form->GetShownObject()); }
+    std::string Shown() { return test::IdentOf(Form->GetShownObject()); }
     TFloor* Floor() { return Form->NavSelection().GetFloor(); }
     // The first child of that designation, or of that class.
     TwObject* Child(TwObject* parent, const std::string& ident)
     {
         for (TwObject* c : parent->GetChildren().Items())
-            if (IdentOf(c) == ident || c->ClassName() == ident)
+            if (test::IdentOf(c) == ident || c->ClassName() == ident)
                 return c;
         return nullptr;
     }
@@ -176,7 +164,7 @@ public:
                 while (o && o != Floor() && std::find(onBlock.begin(), onBlock.end(), o) == onBlock.end())
                     o = o->GetOwner();
                 if (o == Floor() && g.Owner != Floor())
-                    offBlock.push_back(IdentOf(g.Owner));
+                    offBlock.push_back(test::IdentOf(g.Owner));
             });
         return offBlock;
     }
@@ -332,9 +320,9 @@ TEST_F(ViewJourneysTest, TheFloorPlanShowsTheBlockTheDropDownReads)
             if (dynamic_cast<TWall*>(child))
             {
                 if (Hidden(child))
-                    hidden.push_back(IdentOf(child));
+                    hidden.push_back(test::IdentOf(child));
                 if (std::find(onBlock.begin(), onBlock.end(), child) == onBlock.end())
-                    offBlock.push_back(IdentOf(child));
+                    offBlock.push_back(test::IdentOf(child));
             }
         ASSERT_FALSE(offBlock.empty());
         EXPECT_EQ(hidden, *c.Block ? offBlock : std::vector<std::string>{});
@@ -417,7 +405,7 @@ TEST_F(ViewJourneysTest, AClickSelectsWhatTheViewShowsAndMarksIt)
             {
                 if (auto* v = dynamic_cast<TwVisual*>(child);
                     v && v != Form->GetShownObject() && v->IsSelected() && !NodeSelection().Contains(v))
-                    unlisted.push_back(IdentOf(v));
+                    unlisted.push_back(test::IdentOf(v));
                 walk(child);
             }
         };

@@ -80,29 +80,6 @@ std::string WalkDir()
     return dir;
 }
 
-// The toothed sample written for the suite.
-void WriteToothedFloor(const std::string& file)
-{
-    std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-    {
-        TspFilerHierarchy hierarchy;
-        TSampleSession session(hierarchy);
-        TSampleOptions options;
-        options.Kind = TSampleKind::Toothed;
-        WriteSampleFile(file, options, hierarchy);
-    }
-    // the start list registers the session's rights again
-    UnregisterUserRights();
-}
-
-std::string IdentOf(TObject* o)
-{
-    auto* e = dynamic_cast<TwElement*>(o);
-    if (e && !e->Ident().empty())
-        return e->Ident();
-    return std::string(o ? o->ClassName() : "none");
-}
-
 class WalkJourneys : public test::TsvProgramFixture
 {
 public:
@@ -113,7 +90,9 @@ public:
     {
         test::WriteSampleHouse(House());
         test::WriteSampleHouse(HouseViewer(), true);
-        WriteToothedFloor(Toothed());
+        TSampleOptions toothed;
+        toothed.Kind = TSampleKind::Toothed;
+        test::WriteSample(Toothed(), toothed);
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(WalkDir()); }
 
@@ -234,7 +213,7 @@ TEST_F(WalkJourneys, AWallOfTheViewerFileAndOfTheToothedFloorIsChosenByAClick)
             EXPECT_EQ(Main->WallComboBox->currentText().toStdString(), wall->Ident());
         }
         ClickTab(Form->WallSheet);
-        EXPECT_EQ(IdentOf(Form->GetShownObject()), walls.back()->Ident());
+        EXPECT_EQ(test::IdentOf(Form->GetShownObject()), walls.back()->Ident());
         EXPECT_TRUE(test::WaitForPaintingSettled(*Form));
         EXPECT_EQ(Dialogs.Messages, std::vector<std::string>{});
         Main->CloseItem->trigger();
